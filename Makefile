@@ -1,0 +1,25 @@
+# The front door: thin calls of the CMake presets. `make run` and `make test` install what is missing.
+JOBS ?= $(shell nproc)
+
+.PHONY: setup build run test bench clean
+
+setup:
+	@./scripts/setup.sh
+
+build: setup
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+run: build
+	./build/release/app/slimeline $(ARGS)
+
+test: setup
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS)
+	@ctest --preset dev -j $(JOBS)
+
+bench: build
+	./build/release/bench/slimeline-bench $(ARGS)
+
+clean:
+	rm -rf build build-dev build-ci

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstddef>
+
+#include "platform/core/life.h"
+#include "platform/core/routine.h"
+
+namespace platform {
+
+class Collider;
+class Object;
+class Scene;
+class Transform;
+struct Contact;
+
+// A piece of behaviour on an Object (include object.h for its look-ups). The scene calls the hooks below at fixed moments; a hook
+// only runs while the component is enabled and its object active in the hierarchy.
+//   OnCreate       once, when the object is first active (after a whole template is built)
+//   OnEnabled      each time it starts running; OnDisabled each time it stops
+//   OnFirstFrame   once, before its first physics step or frame
+//   OnPhysicsStep  every fixed step (Clock::FIXED_STEP)
+//   OnFrame        every frame
+//   OnTriggerEntered / OnContact  after a physics step, for its object's colliders
+//   OnDestroyed    once, when destroyed, if OnCreate ran
+//   OnQuit         when the application quits
+class Component : public Tracked {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  Object& Owner() const { return *_owner; }
+  Transform& GetTransform() const;
+  Scene& GetScene() const;
+
+  bool Enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  // Enabled and its object active in the hierarchy: its hooks run.
+  bool IsActiveAndEnabled() const { return _running; }
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+  // Runs the routine's first step now; it resumes each frame after OnFrame until it ends, is
+  // stopped, or this component's object is deactivated or destroyed. Returns 0 (and logs) when
+  // the component is not running.
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+
+ protected:
+  virtual void OnCreate() {}
+  virtual void OnEnabled() {}
+  virtual void OnDisabled() {}
+  virtual void OnFirstFrame() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnFrame() {}
+  virtual void OnTriggerEntered(Collider& /*other*/) {}
+  virtual void OnContact(const Contact& /*contact*/) {}
+  virtual void OnDestroyed() {}
+  virtual void OnQuit() {}
+
+ private:
+  Object* _owner = nullptr;
+  bool _enabled = true;
+  bool _created = false;
+  bool _running = false;
+  bool _started = false;
+  bool _destroyRequested = false;
+  std::size_t _activeIndex = 0;
+
+  friend class Object;
+  friend class Scene;
+  friend class LifecycleAccess;
+};
+
+// Lets the engine's own systems (physics, UI) call the hooks that game code must not call.
+class LifecycleAccess {
+ public:
+  static void TriggerEntered(Component& c, Collider& other) {
+    if (c._running) c.OnTriggerEntered(other);
+  }
+  static void Contact(Component& c, const platform::Contact& contact) {
+    if (c._running) c.OnContact(contact);
+  }
+};
+
+}  // namespace platform

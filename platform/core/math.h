@@ -1,0 +1,43 @@
+#pragma once
+
+// Engine math types. World axes: +X right, +Y up, +Z forward. Angles in the public API are in
+// degrees unless a name says radians. Euler angles apply Z (roll), then X (pitch), then Y (yaw).
+
+#define GLM_FORCE_XYZW_ONLY
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+using Mat4 = glm::mat4;
+
+inline constexpr float PI = 3.14159265358979323846f;
+inline constexpr float DEG_TO_RAD = PI / 180.0f;
+inline constexpr float RAD_TO_DEG = 180.0f / PI;
+
+inline constexpr Vec3 VEC3_RIGHT{1.0f, 0.0f, 0.0f};
+inline constexpr Vec3 VEC3_UP{0.0f, 1.0f, 0.0f};
+inline constexpr Vec3 VEC3_FORWARD{0.0f, 0.0f, 1.0f};
+
+inline Quat QuatIdentity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+
+inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+// Unclamped linear interpolation; `LerpClamped` clamps t to [0, 1].
+inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float LerpClamped(float a, float b, float t) { return Lerp(a, b, Clamp01(t)); }
+inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+inline Vec3 LerpClamped(const Vec3& a, const Vec3& b, float t) { return Lerp(a, b, Clamp01(t)); }
+// Fraction of v between a and b, clamped to [0, 1]; 0 when a == b.
+inline float InverseLerp(float a, float b, float v) {
+  return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
+
+}  // namespace platform

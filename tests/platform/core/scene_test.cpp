@@ -1,0 +1,15 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/scene.h"
+
+namespace platform {
+namespace {
+
+TEST(Scene, CreatesObjects) {
+  Scene scene;
+  Object& o = scene.CreateObject("a");
+  EXPECT_EQ(scene.Find("a"), &o);
+}
+
+}  // namespace
+}  // namespace platform
