@@ -13,8 +13,9 @@ class Scene;
 class Transform;
 struct Contact;
 
-// A piece of behaviour on an Object (include object.h for its look-ups). The scene calls the hooks below at fixed moments; a hook
-// only runs while the component is enabled and its object active in the hierarchy.
+// A piece of behaviour on an Object (include object.h for its look-ups). The scene calls the hooks
+// below at fixed moments; a hook only runs while the component is enabled and its object active in
+// the hierarchy.
 //   OnCreate       once, when the object is first active (after a whole template is built)
 //   OnEnabled      each time it starts running; OnDisabled each time it stops
 //   OnFirstFrame   once, before its first physics step or frame

@@ -62,8 +62,8 @@ class Ref {
     other._token = nullptr;
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.RawTarget(), other.Token()) {}  // NOLINT
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : Ref(other.RawTarget(), other.Token()) {}  // NOLINT
   Ref& operator=(Ref other) noexcept {
     std::swap(_target, other._target);
     std::swap(_token, other._token);

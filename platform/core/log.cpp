@@ -63,8 +63,8 @@ LogCapture::~LogCapture() { std::erase(State().captures, this); }
 bool LogCapture::Has(std::string_view id) const { return Find(id) != nullptr; }
 
 std::size_t LogCapture::Count(std::string_view id) const {
-  return static_cast<std::size_t>(std::count_if(
-      _records.begin(), _records.end(), [id](const LogRecord& r) { return r.id == id; }));
+  return static_cast<std::size_t>(std::count_if(_records.begin(), _records.end(),
+                                                [id](const LogRecord& r) { return r.id == id; }));
 }
 
 const LogRecord* LogCapture::Find(std::string_view id) const {

@@ -4,11 +4,10 @@
 // degrees unless a name says radians. Euler angles apply Z (roll), then X (pitch), then Y (yaw).
 
 #define GLM_FORCE_XYZW_ONLY
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace platform {
 
