@@ -9,6 +9,9 @@ class Clock {
  public:
   static constexpr float FIXED_STEP = 0.02f;
   static constexpr int MAX_STEPS_PER_FRAME = 5;
+  // Game-time comparisons allow this much rounding, so that a wait that ends exactly on a frame
+  // boundary ends on that frame and not the next.
+  static constexpr double TIME_TOLERANCE = 1e-6;
 
   // Starts a frame that took `realSeconds` of wall time; returns how many physics steps it runs.
   int BeginFrame(double realSeconds);

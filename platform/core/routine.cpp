@@ -6,15 +6,10 @@
 
 namespace platform {
 
-namespace {
-// Keeps a wait that lands on a frame boundary from slipping a frame through rounding.
-constexpr double WAIT_TOLERANCE = 1e-6;
-}  // namespace
-
 void Wait::await_suspend(Routine::Handle handle) const noexcept {
   auto& promise = handle.promise();
   const Clock& clock = promise.scheduler->GetClock();
-  promise.resumeAt = clock.TimeAsDouble() + seconds - WAIT_TOLERANCE;
+  promise.resumeAt = clock.TimeAsDouble() + seconds - Clock::TIME_TOLERANCE;
   promise.resumeFrame = clock.FrameCount() + 1;
 }
 

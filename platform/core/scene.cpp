@@ -265,7 +265,7 @@ void Scene::DestroyImmediate(Object& object) { DestroyNow(object); }
 void Scene::ProcessDestroys() {
   const double now = _clock.TimeAsDouble();
   for (std::size_t i = 0; i < _delayedDestroys.size();) {
-    if (now >= _delayedDestroys[i].dueTime || !_delayedDestroys[i].object) {
+    if (now + Clock::TIME_TOLERANCE >= _delayedDestroys[i].dueTime || !_delayedDestroys[i].object) {
       if (Object* o = _delayedDestroys[i].object.Get()) Destroy(*o);
       _delayedDestroys.erase(_delayedDestroys.begin() + static_cast<std::ptrdiff_t>(i));
     } else {
