@@ -12,8 +12,9 @@ class Mover final : public Component {
   void OnFrame() override {
     auto& t = GetTransform();
     const float time = GetScene().GetClock().Time();
+    // Reading the world position first makes every frame recompute the cached matrices.
+    _phase += 0.001f * t.Position().x;
     t.SetLocalPosition(Vec3(std::sin(time + _phase), t.LocalPosition().y, 0.0f));
-    _phase += 0.001f;
   }
 
  private:

@@ -1,7 +1,6 @@
 #include "platform/core/transform.h"
 
 #include <algorithm>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/object.h"
 #include "platform/core/rotation.h"
@@ -38,13 +37,20 @@ void Transform::SetLocalPose(const Vec3& position, const Quat& rotation) {
 
 const Mat4& Transform::LocalToWorld() const {
   if (_dirty) {
-    Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation);
-    local = glm::scale(local, _localScale);
+    // Affine all the way down: build and combine 3x3 + translation, not full 4x4 products.
+    const glm::mat3 r = glm::mat3_cast(_localRotation);
+    const glm::mat3 local(r[0] * _localScale.x, r[1] * _localScale.y, r[2] * _localScale.z);
     if (_parent) {
-      _localToWorld = _parent->LocalToWorld() * local;
+      const Mat4& p = _parent->LocalToWorld();
+      const glm::mat3 parentBasis(p);
+      const glm::mat3 basis = parentBasis * local;
+      const Vec3 origin = parentBasis * _localPosition + Vec3(p[3]);
+      _localToWorld = Mat4(Vec4(basis[0], 0.0f), Vec4(basis[1], 0.0f), Vec4(basis[2], 0.0f),
+                           Vec4(origin, 1.0f));
       _worldRotation = _parent->_worldRotation * _localRotation;
     } else {
-      _localToWorld = local;
+      _localToWorld = Mat4(Vec4(local[0], 0.0f), Vec4(local[1], 0.0f), Vec4(local[2], 0.0f),
+                           Vec4(_localPosition, 1.0f));
       _worldRotation = _localRotation;
     }
     _dirty = false;

@@ -65,6 +65,8 @@ class Transform {
   void MarkDirty();
   void Detach();
 
+  // The fields that MarkDirty walks share a cache line.
+  mutable bool _dirty = true;
   Object& _owner;
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
@@ -73,7 +75,6 @@ class Transform {
   Vec3 _localScale{1.0f};
   mutable Mat4 _localToWorld{1.0f};
   mutable Quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  mutable bool _dirty = true;
 
   friend class Scene;
 };
