@@ -224,17 +224,18 @@ void Scene::RunFirstFrames() {
 
 void Scene::Frame(double realSeconds) {
   const int steps = _clock.BeginFrame(realSeconds);
+  ForEachSystem([&](SceneSystem& s) { s.EarlyFrame(_clock.DeltaTime()); });
   RunFirstFrames();
   for (int i = 0; i < steps; ++i) {
     _clock.BeginPhysicsStep();
     ForEachRunning([](Component& c) { c.OnPhysicsStep(); });
-    for (auto& [type, system] : _systems) system->PhysicsStep(Clock::FIXED_STEP);
+    ForEachSystem([](SceneSystem& s) { s.PhysicsStep(Clock::FIXED_STEP); });
     _clock.EndPhysicsStep();
     RunFirstFrames();
   }
   ForEachRunning([](Component& c) { c.OnFrame(); });
   _routines.ResumeDue();
-  for (auto& [type, system] : _systems) system->LateFrame(_clock.DeltaTime());
+  ForEachSystem([&](SceneSystem& s) { s.LateFrame(_clock.DeltaTime()); });
   ProcessDestroys();
 }
 

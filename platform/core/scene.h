@@ -20,6 +20,8 @@ namespace platform {
 class SceneSystem {
  public:
   virtual ~SceneSystem() = default;
+  // At the start of a frame, after the clock has advanced: input and UI events.
+  virtual void EarlyFrame(float /*deltaSeconds*/) {}
   // After every component's OnPhysicsStep: step the world, then raise its callbacks.
   virtual void PhysicsStep(float /*stepSeconds*/) {}
   // After the routines of the frame have resumed (tweens advance here).
@@ -27,8 +29,8 @@ class SceneSystem {
 };
 
 // Owns the objects of one game world and runs its frames.
-// One Frame(): first frames → physics steps (OnPhysicsStep, systems' PhysicsStep) → OnFrame →
-// routines → systems' LateFrame → delayed and requested destroys.
+// One Frame(): systems' EarlyFrame → first frames → physics steps (OnPhysicsStep, systems'
+// PhysicsStep) → OnFrame → routines → systems' LateFrame → delayed and requested destroys.
 class Scene {
  public:
   static constexpr int MAX_LAYERS = 32;
@@ -97,6 +99,11 @@ class Scene {
   void RunFirstFrames();
   template <class Hook>
   void ForEachRunning(Hook hook);
+  // By index: a system may be created while the others run.
+  template <class Hook>
+  void ForEachSystem(Hook hook) {
+    for (std::size_t i = 0; i < _systems.size(); ++i) hook(*_systems[i].second);
+  }
   void CompactRunning();
   void ProcessDestroys();
   void DestroyNow(Object& object);
