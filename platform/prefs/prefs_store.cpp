@@ -1,0 +1,182 @@
+#include "platform/prefs/prefs_store.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/prefs/atomic_file.h"
+
+namespace platform {
+namespace {
+
+using Json = nlohmann::json;
+
+struct ReadResult {
+  enum class Kind { Missing, Read, Corrupt } kind = Kind::Missing;
+  std::map<std::string, int, std::less<>> values;
+  std::string problem;
+};
+
+ReadResult Corrupt(std::string problem) {
+  ReadResult result;
+  result.kind = ReadResult::Kind::Corrupt;
+  result.problem = std::move(problem);
+  return result;
+}
+
+ReadResult ReadPrefsFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) return {};
+  if (!std::filesystem::is_regular_file(status)) return Corrupt("not a regular file");
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in && !in.eof()) return Corrupt("cannot be read");
+
+  const Json document = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  if (document.is_discarded()) return Corrupt("is not valid JSON");
+  if (!document.is_object()) return Corrupt("expected a JSON object at the top");
+  const auto format = document.find("format");
+  if (format == document.end() || !format->is_string() ||
+      format->get<std::string>() != PrefsStore::FORMAT) {
+    return Corrupt("/format: expected \"slimeline-prefs\"");
+  }
+  const auto version = document.find("version");
+  if (version == document.end() || !version->is_number_integer() ||
+      version->get<long long>() > PrefsStore::VERSION) {
+    return Corrupt(fmt::format("/version: expected an integer up to {}", PrefsStore::VERSION));
+  }
+  const auto values = document.find("values");
+  if (values == document.end() || !values->is_object()) {
+    return Corrupt("/values: expected an object of integers");
+  }
+  ReadResult result;
+  result.kind = ReadResult::Kind::Read;
+  for (const auto& [key, value] : values->items()) {
+    const bool fits = value.is_number_integer() &&
+                      value.get<long long>() >= std::numeric_limits<int>::min() &&
+                      value.get<long long>() <= std::numeric_limits<int>::max();
+    if (!fits) return Corrupt(fmt::format("/values/{}: expected a 32-bit integer", key));
+    result.values.emplace(key, value.get<int>());
+  }
+  return result;
+}
+
+std::string Timestamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+// Moves the file to "<name>.corrupt-<timestamp>[-n]", never over an earlier one.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path) {
+  const std::string stem = path.string() + ".corrupt-" + Timestamp();
+  for (int n = 0; n < 100; ++n) {
+    std::filesystem::path target = n == 0 ? stem : fmt::format("{}-{}", stem, n);
+    std::error_code error;
+    if (std::filesystem::exists(target, error)) continue;
+    std::filesystem::rename(path, target, error);
+    if (!error) return target;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+PrefsStore PrefsStore::Open(const std::filesystem::path& folder) {
+  PrefsStore store;
+  store._path = folder / FILE_NAME;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    LogWarning("prefs.folder", "cannot create the data folder {}: {}; progress will not be saved",
+               folder.string(), error.message());
+  }
+
+  ReadResult read = ReadPrefsFile(store._path);
+  switch (read.kind) {
+    case ReadResult::Kind::Missing:
+      break;
+    case ReadResult::Kind::Read:
+      store._values = std::move(read.values);
+      break;
+    case ReadResult::Kind::Corrupt:
+      store._keptAside = MoveAside(store._path);
+      if (store._keptAside) {
+        LogWarning("prefs.corrupt", "{}: {}; kept it as {} and started from defaults",
+                   store._path.string(), read.problem, store._keptAside->string());
+      } else {
+        store._writeBlocked = true;
+        LogWarning("prefs.corrupt",
+                   "{}: {}; could not move it aside, so it is left untouched and progress will "
+                   "not be saved",
+                   store._path.string(), read.problem);
+      }
+      break;
+  }
+  return store;
+}
+
+int PrefsStore::GetInt(std::string_view key, int fallback) const {
+  const auto found = _values.find(key);
+  return found == _values.end() ? fallback : found->second;
+}
+
+void PrefsStore::SetInt(std::string_view key, int value) {
+  const auto found = _values.find(key);
+  if (found != _values.end() && found->second == value) return;
+  _values.insert_or_assign(std::string(key), value);
+  _dirty = true;
+}
+
+bool PrefsStore::HasKey(std::string_view key) const { return _values.contains(key); }
+
+void PrefsStore::DeleteKey(std::string_view key) {
+  const auto found = _values.find(key);
+  if (found == _values.end()) return;
+  _values.erase(found);
+  _dirty = true;
+}
+
+bool PrefsStore::Save() {
+  if (!_dirty) return true;
+  if (_path.empty()) {
+    _dirty = false;
+    return true;
+  }
+  if (_writeBlocked) return false;
+  Json document = {{"format", FORMAT}, {"version", VERSION}, {"values", Json::object()}};
+  for (const auto& [key, value] : _values) document["values"][key] = value;
+  const std::string failure = WriteFileAtomically(_path, document.dump(2) + "\n");
+  if (!failure.empty()) {
+    // A read-only folder fails the same way every frame: say it once.
+    if (failure != _lastFailure) {
+      LogWarning("prefs.write", "cannot save progress: {}; play goes on", failure);
+      _lastFailure = failure;
+    }
+    return false;
+  }
+  _lastFailure.clear();
+  _dirty = false;
+  return true;
+}
+
+std::filesystem::path DefaultDataFolder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "slimeline";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::filesystem::path(home) / ".local/share/slimeline";
+  return std::filesystem::current_path() / "slimeline-data";
+}
+
+}  // namespace platform

@@ -1,0 +1,235 @@
+#include "platform/prefs/prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/prefs/atomic_file.h"
+#include "platform/prefs/prefs_store.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    char pattern[] = "/tmp/slimeline-prefs-XXXXXX";
+    _path = ::mkdtemp(pattern);
+  }
+  ~TempFolder() { fs::remove_all(_path); }
+  const fs::path& Path() const { return _path; }
+
+ private:
+  fs::path _path;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(PrefsStore, ValuesSurviveReopening) {
+  TempFolder folder;
+  {
+    PrefsStore store = PrefsStore::Open(folder.Path() / "slimeline");
+    EXPECT_EQ(store.GetInt("CurrentLevelCount"), 0);
+    EXPECT_EQ(store.GetInt("PlayerMoney", 7), 7);
+    store.SetInt("CurrentLevelCount", 3);
+    store.SetInt("PlayerMoney", -2147483647 - 1);
+    store.SetInt("Gone", 1);
+    store.DeleteKey("Gone");
+    EXPECT_TRUE(store.Dirty());
+    ASSERT_TRUE(store.Save());
+    EXPECT_FALSE(store.Dirty());
+  }
+  PrefsStore reopened = PrefsStore::Open(folder.Path() / "slimeline");
+  EXPECT_EQ(reopened.GetInt("CurrentLevelCount"), 3);
+  EXPECT_EQ(reopened.GetInt("PlayerMoney"), -2147483647 - 1);
+  EXPECT_FALSE(reopened.HasKey("Gone"));
+  EXPECT_FALSE(reopened.KeptAside());
+  // Only the file itself: no temporary left behind.
+  EXPECT_EQ(FilesIn(folder.Path() / "slimeline").size(), 1u);
+}
+
+TEST(PrefsStore, SettingTheSameValueDoesNotDirty) {
+  PrefsStore store;
+  store.SetInt("a", 0);
+  ASSERT_TRUE(store.Save());
+  store.SetInt("a", 0);
+  EXPECT_FALSE(store.Dirty());
+}
+
+struct CorruptCase {
+  const char* name;
+  std::string contents;
+};
+
+void PrintTo(const CorruptCase& c, std::ostream* out) { *out << c.name; }
+
+class CorruptPrefs : public testing::TestWithParam<CorruptCase> {};
+
+TEST_P(CorruptPrefs, AreKeptAsideAndPlayStartsFromDefaults) {
+  TempFolder folder;
+  const fs::path file = folder.Path() / "prefs.json";
+  WriteFile(file, GetParam().contents);
+  LogCapture log;
+
+  PrefsStore store = PrefsStore::Open(folder.Path());
+  EXPECT_EQ(store.GetInt("CurrentLevelCount"), 0);
+  EXPECT_EQ(log.Count("prefs.corrupt"), 1u);
+  ASSERT_TRUE(store.KeptAside());
+  EXPECT_EQ(ReadFile(*store.KeptAside()), GetParam().contents);
+  EXPECT_NE(store.KeptAside()->filename().string().find("prefs.json.corrupt-"), std::string::npos);
+
+  // The next save starts a fresh file beside the kept one.
+  store.SetInt("PlayerMoney", 5);
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(PrefsStore::Open(folder.Path()).GetInt("PlayerMoney"), 5);
+  EXPECT_EQ(ReadFile(*store.KeptAside()), GetParam().contents);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrefsStore, CorruptPrefs,
+    testing::Values(
+        CorruptCase{"Garbage", "garbage{"}, CorruptCase{"Empty", ""},
+        CorruptCase{"Truncated", R"({"format": "slimeline-prefs", "version": 1, "values": {"a)"},
+        CorruptCase{"NotAnObject", "[1, 2]"},
+        CorruptCase{"WrongFormat", R"({"format": "other", "version": 1, "values": {}})"},
+        CorruptCase{"NewerVersion", R"({"format": "slimeline-prefs", "version": 9, "values": {}})"},
+        CorruptCase{"TextValue",
+                    R"({"format": "slimeline-prefs", "version": 1, "values": {"a": "3"}})"},
+        CorruptCase{"FractionValue",
+                    R"({"format": "slimeline-prefs", "version": 1, "values": {"a": 1.5}})"},
+        CorruptCase{"ValueTooLarge",
+                    R"({"format": "slimeline-prefs", "version": 1, "values": {"a": 4294967296}})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrefsStore, TwoCorruptFilesInOneSecondAreBothKept) {
+  TempFolder folder;
+  const fs::path file = folder.Path() / "prefs.json";
+  WriteFile(file, "first{");
+  const auto first = PrefsStore::Open(folder.Path()).KeptAside();
+  WriteFile(file, "second{");
+  const auto second = PrefsStore::Open(folder.Path()).KeptAside();
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(*first, *second);
+  EXPECT_EQ(ReadFile(*first), "first{");
+  EXPECT_EQ(ReadFile(*second), "second{");
+}
+
+TEST(PrefsStore, AFolderThatCannotBeWrittenIsReportedOnceAndPlayGoesOn) {
+  TempFolder folder;
+  // A plain file where the data folder should be: even root cannot create a folder below it.
+  WriteFile(folder.Path() / "blocker", "x");
+  LogCapture log;
+  PrefsStore store = PrefsStore::Open(folder.Path() / "blocker" / "slimeline");
+  EXPECT_TRUE(log.Has("prefs.folder"));
+  store.SetInt("PlayerMoney", 10);
+  EXPECT_FALSE(store.Save());
+  store.SetInt("PlayerMoney", 11);
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(log.Count("prefs.write"), 1u);
+  EXPECT_EQ(store.GetInt("PlayerMoney"), 11);
+  EXPECT_TRUE(store.Dirty());
+}
+
+TEST(AtomicFile, ReplacesTheWholeFile) {
+  TempFolder folder;
+  const fs::path file = folder.Path() / "a.txt";
+  ASSERT_EQ(WriteFileAtomically(file, "old contents that are longer"), "");
+  ASSERT_EQ(WriteFileAtomically(file, "new"), "");
+  EXPECT_EQ(ReadFile(file), "new");
+  EXPECT_NE(WriteFileAtomically(folder.Path() / "missing" / "a.txt", "x"), "");
+}
+
+// A writer killed at a random moment, over and over: every time, the file on disk is one whole
+// generation of values, never a mix and never a broken file.
+TEST(PrefsStore, AWriterKilledMidWriteLeavesAWholeFile) {
+  TempFolder folder;
+  const fs::path file = folder.Path() / "prefs.json";
+  // A megabyte, so that one write spans many pages: the kernel stops a killed writer between
+  // pages, and a writer that overwrote the file in place would leave it cut short.
+  constexpr int KEYS = 1000;
+  const std::string padding(1000, 'k');
+  const auto key = [&](int k) { return padding + std::to_string(k); };
+  std::string generations[2];
+  for (int g = 0; g < 2; ++g) {
+    generations[g] = R"({"format": "slimeline-prefs", "version": 1, "values": {)";
+    for (int k = 0; k < KEYS; ++k) {
+      generations[g] += fmt::format("{}\"{}\": {}", k ? ", " : "", key(k), g + 1);
+    }
+    generations[g] += "}}";
+  }
+  ASSERT_EQ(WriteFileAtomically(file, generations[0]), "");
+
+  std::mt19937 random(12345);
+  for (int round = 0; round < 10; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int g = 0;; g = 1 - g) WriteFileAtomically(file, generations[g]);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(1000 + random() % 30000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    LogCapture log;
+    PrefsStore store = PrefsStore::Open(folder.Path());
+    ASSERT_FALSE(log.Has("prefs.corrupt")) << "round " << round;
+    const int generation = store.GetInt(key(0), -1);
+    ASSERT_TRUE(generation == 1 || generation == 2) << "round " << round;
+    for (int k = 0; k < KEYS; ++k) {
+      ASSERT_EQ(store.GetInt(key(k), -1), generation) << "key " << k << ", round " << round;
+    }
+  }
+}
+
+TEST(Prefs, ChangesAreSavedAtTheEndOfTheFrame) {
+  TempFolder folder;
+  PrefsStore store = PrefsStore::Open(folder.Path());
+  Scene scene;
+  scene.System<Prefs>().Attach(store);
+  scene.System<Prefs>().SetInt("LastLevelIndex", 2);
+  EXPECT_FALSE(fs::exists(folder.Path() / "prefs.json"));
+  scene.Frame(1.0 / 60.0);
+  EXPECT_FALSE(store.Dirty());
+  EXPECT_EQ(PrefsStore::Open(folder.Path()).GetInt("LastLevelIndex"), 2);
+}
+
+TEST(Prefs, WithoutAStoreValuesLiveInMemory) {
+  Scene scene;
+  scene.System<Prefs>().SetInt("PlayerMoney", 4);
+  scene.Frame(1.0 / 60.0);
+  EXPECT_EQ(scene.System<Prefs>().GetInt("PlayerMoney"), 4);
+}
+
+}  // namespace
+}  // namespace platform
