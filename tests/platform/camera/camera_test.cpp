@@ -173,6 +173,32 @@ TEST(VirtualCamera, ADestroyedTargetLeavesTheCameraWhereItWas) {
   EXPECT_LT(Angle(rig.mainCamera.GetTransform().Rotation(), rotation), 1e-3f);
 }
 
+TEST(VirtualCamera, CanLiveOnTheMainCamerasOwnObject) {
+  Scene scene;
+  Object& mainCamera = scene.CreateObject("Main Camera");
+  Object& runner = scene.CreateObject("runner");
+  Object& look = scene.CreateObject("look", &runner.GetTransform());
+  look.GetTransform().SetLocalPosition({0, 1, 0});
+  auto& camera = mainCamera.AddComponent<VirtualCamera>();
+  auto& body = mainCamera.AddComponent<ThirdPersonFollow>();
+  body.SetDamping(Vec3(0.0f));
+  body.SetShoulderOffset({0, 0, 9});
+  body.SetCameraDistance(15);
+  camera.SetFollow(runner);
+  camera.SetLookAt(look);
+  scene.System<CameraBrain>().SetOutput(mainCamera);
+  for (int i = 0; i < 60; ++i) {
+    runner.GetTransform().SetPosition({0, 0, 0.1f * i});
+    // The game eases the distance itself; the body takes each new value at once.
+    body.SetCameraDistance(15.0f + 0.05f * i);
+    scene.Frame(FRAME);
+    const float z = 0.1f * i + 9.0f - (15.0f + 0.05f * i);
+    ExpectNear(mainCamera.GetTransform().Position(), {0, 0, z});
+    ExpectNear(mainCamera.GetTransform().Forward(),
+               glm::normalize(Vec3(0, 1, 0.1f * i) - Vec3(0, 0, z)));
+  }
+}
+
 TEST(CameraBrain, TheHighestPriorityCameraIsLiveAndASwitchIsACut) {
   Rig rig;
   rig.camera.SetFieldOfView(50);
