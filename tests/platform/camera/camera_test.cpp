@@ -229,6 +229,18 @@ TEST(CameraBrain, TheHighestPriorityCameraIsLiveAndASwitchIsACut) {
   EXPECT_EQ(rig.brain.LiveCamera(), &finish);
 }
 
+TEST(CameraBrain, SnapCutsTheLiveCameraToItsPlace) {
+  Rig rig;
+  rig.body.SetDamping({2, 2, 2});
+  rig.Run(1);
+  rig.runner.GetTransform().SetPosition({0, 0, 30});
+  rig.Run(1);
+  EXPECT_LT(rig.CameraPosition().z, 20.0f) << "damped";
+  rig.brain.Snap();
+  rig.Run(1);
+  ExpectNear(rig.CameraPosition(), {1, 2, 25});
+}
+
 TEST(CameraBrain, NoCameraLeavesTheOutputAlone) {
   Scene scene;
   Object& mainCamera = scene.CreateObject("Main Camera");

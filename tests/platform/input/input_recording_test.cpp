@@ -1,7 +1,9 @@
 #include "platform/input/input_recording.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,13 +29,14 @@ class InputProbe final : public Component {
   }
 };
 
+// A folder of its own for each test, in this process only (other test runs may share /tmp).
 class TempDir {
  public:
   TempDir() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
     _path =
-        fs::temp_directory_path() /
-        ("slimeline-input-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::temp_directory_path() / ("slimeline-input-" + std::to_string(::getpid()) + "-" + name);
     fs::create_directories(_path);
   }
   ~TempDir() { fs::remove_all(_path); }
