@@ -17,6 +17,11 @@ struct WindowMetrics {
 // with InputFrameBuilder::EndFrame. Events that are not input are ignored, and so are the mouse
 // events that SDL makes up from touches (and the touches it makes up from the mouse), so a tap
 // counts once. Losing focus releases everything.
+//
+//   while (SDL_PollEvent(&event)) FeedSdlEvent(builder, &event, metrics);
+//   input.SetFrame(builder.EndFrame());
+//   scene.Frame(seconds);
+//   if (recorder.IsOpen()) recorder.Record(seconds, input.Frame());
 void FeedSdlEvent(InputFrameBuilder& builder, const void* sdlEvent, const WindowMetrics& metrics);
 
 }  // namespace platform
