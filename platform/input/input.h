@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
+#include "platform/input/key.h"
 
 namespace platform {
 
@@ -14,20 +17,89 @@ struct PointerState {
   bool wentUp = false;    // released during this frame
   Vec2 position{0.0f};
   Vec2 delta{0.0f};  // movement since the last frame
+
+  bool operator==(const PointerState&) const = default;
 };
 
-// What the game reads of the player's hands this frame. The window loop (from SDL) or a scripted
-// source (tests, replays, the bot) sets it before each Scene::Frame, so that every system and
-// component sees the same state during the frame.
+// Everything the player's hands did in one frame.
+struct InputFrame {
+  PointerState pointer;
+  KeyboardState keys;
+
+  bool operator==(const InputFrame&) const = default;
+};
+
+// Produces the input of each frame without a window: a script (tests, the bot) or a replay.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  // The input of the frame that has just reached game time `gameSeconds`. Called once per frame,
+  // with times that never decrease (equal while the clock is paused).
+  virtual InputFrame FrameAt(double gameSeconds) = 0;
+};
+
+// What the game reads of the player's hands this frame. Either the window loop sets it before
+// each Scene::Frame (SetFrame, from an InputFrameBuilder), or an attached InputSource supplies it
+// at the start of the frame. Every system and component sees the same state during a frame.
+//
+// Order: a source is asked once per frame, by this system's EarlyFrame or by the first read of
+// the frame, whichever comes first. So a system whose EarlyFrame runs before this one (the UI
+// canvas, if it was created first) still reads this frame's input, not the last one's.
 class Input : public SceneSystem {
  public:
-  explicit Input(Scene& /*scene*/) {}
+  explicit Input(Scene& scene) : _scene(scene) {}
 
-  const PointerState& Pointer() const { return _pointer; }
+  const PointerState& Pointer() const {
+    Settle();
+    return _pointer;
+  }
   void SetPointer(const PointerState& pointer) { _pointer = pointer; }
 
+  const KeyboardState& Keys() const {
+    Settle();
+    return _keys;
+  }
+  void SetKeys(const KeyboardState& keys) { _keys = keys; }
+  bool KeyHeld(Key key) const { return Keys().Held(key); }
+  bool KeyWentDown(Key key) const { return Keys().WentDown(key); }
+  bool KeyWentUp(Key key) const { return Keys().WentUp(key); }
+
+  InputFrame Frame() const { return {Pointer(), Keys()}; }
+  void SetFrame(const InputFrame& frame) {
+    _pointer = frame.pointer;
+    _keys = frame.keys;
+  }
+
+  // While a source is attached it replaces whatever was set, once per frame. nullptr detaches it;
+  // the last state stays until something sets another.
+  void SetSource(std::unique_ptr<InputSource> source) {
+    _source = std::move(source);
+    _settledFrame = -1;
+  }
+  InputSource* Source() const { return _source.get(); }
+
+  void EarlyFrame(float /*deltaSeconds*/) override { Settle(); }
+
  private:
-  PointerState _pointer;
+  // Outside a physics step, so the clock reads the frame's time (systems' EarlyFrame and the
+  // frame's first read both come before the steps).
+  void Settle() const {
+    if (!_source) return;
+    const Clock& clock = _scene.GetClock();
+    // Before the first frame there is no frame to ask for.
+    if (clock.FrameCount() == 0 || _settledFrame == clock.FrameCount()) return;
+    _settledFrame = clock.FrameCount();
+    const InputFrame frame = _source->FrameAt(clock.TimeAsDouble());
+    _pointer = frame.pointer;
+    _keys = frame.keys;
+  }
+
+  Scene& _scene;
+  std::unique_ptr<InputSource> _source;
+  // Written by Settle, which const readers may call: the frame's state is fixed at its first read.
+  mutable PointerState _pointer;
+  mutable KeyboardState _keys;
+  mutable long _settledFrame = -1;
 };
 
 }  // namespace platform

@@ -1,0 +1,114 @@
+#include "platform/input/input_frame_builder.h"
+
+namespace platform {
+
+void InputFrameBuilder::MouseDown(Vec2 position) {
+  _mouseInside = true;
+  if (_owner == Owner::None) Press(Owner::Mouse, 0, position);
+  UpdatePresence();
+}
+
+void InputFrameBuilder::MouseUp(Vec2 position) {
+  if (_owner == Owner::Mouse) Release(position);
+}
+
+void InputFrameBuilder::MouseMoved(Vec2 position) {
+  _mouseInside = true;
+  // A hovering mouse moves the pointer too; during a touch the touch owns it.
+  if (_owner == Owner::None || _owner == Owner::Mouse) MoveTo(position);
+  UpdatePresence();
+}
+
+void InputFrameBuilder::MouseLeft() {
+  _mouseInside = false;
+  // Where a hovering mouse re-enters is a jump, not a move.
+  if (_owner == Owner::None) _positionKnown = false;
+  UpdatePresence();
+}
+
+void InputFrameBuilder::TouchDown(std::int64_t finger, Vec2 position) {
+  if (_owner == Owner::None) Press(Owner::Touch, finger, position);
+  UpdatePresence();
+}
+
+void InputFrameBuilder::TouchMoved(std::int64_t finger, Vec2 position) {
+  if (_owner == Owner::Touch && _finger == finger) MoveTo(position);
+}
+
+void InputFrameBuilder::TouchUp(std::int64_t finger, Vec2 position) {
+  if (_owner != Owner::Touch || _finger != finger) return;
+  Release(position);
+  _touchLiftedThisFrame = true;
+  // The lifted finger's position stays readable (for a release over a button) until the frame
+  // ends; after that a phone has no pointer at all.
+  _positionKnown = false;
+  UpdatePresence();
+}
+
+void InputFrameBuilder::KeyDown(Key key, bool repeat) {
+  const std::uint32_t bit = KeyboardState::Bit(key);
+  if (repeat || (_frame.keys.held & bit)) return;
+  _frame.keys.held |= bit;
+  _frame.keys.wentDown |= bit;
+}
+
+void InputFrameBuilder::KeyUp(Key key) {
+  const std::uint32_t bit = KeyboardState::Bit(key);
+  if (!(_frame.keys.held & bit)) return;
+  _frame.keys.held &= ~bit;
+  _frame.keys.wentUp |= bit;
+}
+
+void InputFrameBuilder::ReleaseAll() {
+  if (_owner != Owner::None) {
+    Release(_frame.pointer.position);
+    if (_owner == Owner::Touch) _touchLiftedThisFrame = true;
+  }
+  _owner = Owner::None;
+  _mouseInside = false;
+  _positionKnown = false;
+  _frame.keys.wentUp |= _frame.keys.held;
+  _frame.keys.held = 0;
+  UpdatePresence();
+}
+
+InputFrame InputFrameBuilder::EndFrame() {
+  const InputFrame ended = _frame;
+  _frame.pointer.wentDown = false;
+  _frame.pointer.wentUp = false;
+  _frame.pointer.delta = Vec2(0.0f);
+  _frame.keys.wentDown = 0;
+  _frame.keys.wentUp = 0;
+  _touchLiftedThisFrame = false;
+  UpdatePresence();
+  return ended;
+}
+
+void InputFrameBuilder::Press(Owner owner, std::int64_t finger, Vec2 position) {
+  _owner = owner;
+  _finger = finger;
+  _frame.pointer.down = true;
+  _frame.pointer.wentDown = true;
+  _frame.pointer.position = position;
+  _positionKnown = true;
+}
+
+void InputFrameBuilder::MoveTo(Vec2 position) {
+  if (_positionKnown) _frame.pointer.delta += position - _frame.pointer.position;
+  _frame.pointer.position = position;
+  _positionKnown = true;
+}
+
+void InputFrameBuilder::Release(Vec2 position) {
+  MoveTo(position);
+  _owner = Owner::None;
+  _frame.pointer.down = false;
+  _frame.pointer.wentUp = true;
+  UpdatePresence();
+}
+
+void InputFrameBuilder::UpdatePresence() {
+  _frame.pointer.present = _owner != Owner::None || _mouseInside || _touchLiftedThisFrame;
+}
+
+}  // namespace platform
