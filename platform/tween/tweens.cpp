@@ -41,7 +41,8 @@ struct Tweens::Slot {
   Kind kind = Kind::None;
   EaseType ease = DEFAULT_EASE;
   LoopType loopType = LoopType::Restart;
-  bool started = false;  // the delay has passed and the start value is read
+  bool started = false;   // the delay of this round has passed
+  bool captured = false;  // the start value is read (once: a replayed round reuses it)
   bool paused = false;
   bool hasFrom = false;
   bool nested = false;  // owned and driven by a sequence
@@ -246,6 +247,8 @@ void Tweens::Step(std::uint32_t index, double delta) {
 void Tweens::Begin(std::uint32_t index) {
   Slot& slot = At(index);
   slot.started = true;
+  if (slot.captured) return;
+  slot.captured = true;
   if (slot.kind == Kind::Sequence || slot.hasFrom || !slot.get) return;
   // The getter is game code: it may kill this very tween.
   const Vec4 from = slot.get();
@@ -293,6 +296,7 @@ void Tweens::Rewind(std::uint32_t index) {
     Slot& slot = At(child.index);
     if (slot.state == SlotState::Done) slot.state = SlotState::Live;
     slot.elapsed = 0.0;
+    slot.started = false;
     if (slot.kind == Kind::Sequence) {
       Rewind(child.index);
       slot.round = 0.0;
