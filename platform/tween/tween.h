@@ -97,11 +97,11 @@ class Sequence : public Tween {
   Sequence() = default;
 
   // At the end of everything added so far.
-  Sequence& Append(Tween tween);
+  Sequence& Append(const Tween& tween);
   // At the same time as the tween last appended, joined or inserted.
-  Sequence& Join(Tween tween);
+  Sequence& Join(const Tween& tween);
   // At `seconds` from the start of the sequence.
-  Sequence& Insert(float seconds, Tween tween);
+  Sequence& Insert(float seconds, const Tween& tween);
   Sequence& AppendInterval(float seconds);
   Sequence& AppendCallback(std::function<void()> callback);
   Sequence& InsertCallback(float seconds, std::function<void()> callback);

@@ -412,7 +412,7 @@ double Tweens::Span(const Slot& slot) const {
   return slot.delay + static_cast<double>(slot.duration) * std::max(1, slot.loops);
 }
 
-bool Tweens::AddToSequence(std::uint32_t sequence, double at, Tween tween) {
+bool Tweens::AddToSequence(std::uint32_t sequence, double at, const Tween& tween) {
   Slot& owner = At(sequence);
   if (owner.kind != Kind::Sequence || owner.state != SlotState::Live || owner.started ||
       owner.elapsed > 0.0) {
@@ -550,21 +550,21 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
   return *this;
 }
 
-Sequence& Sequence::Append(Tween tween) {
+Sequence& Sequence::Append(const Tween& tween) {
   if (Tweens* tweens = _tweens.Get(); tweens && IsActive()) {
     tweens->AddToSequence(_index, tweens->At(_index).duration, tween);
   }
   return *this;
 }
 
-Sequence& Sequence::Join(Tween tween) {
+Sequence& Sequence::Join(const Tween& tween) {
   if (Tweens* tweens = _tweens.Get(); tweens && IsActive()) {
     tweens->AddToSequence(_index, tweens->At(_index).lastAt, tween);
   }
   return *this;
 }
 
-Sequence& Sequence::Insert(float seconds, Tween tween) {
+Sequence& Sequence::Insert(float seconds, const Tween& tween) {
   if (Tweens* tweens = _tweens.Get(); tweens && IsActive()) {
     tweens->AddToSequence(_index, seconds, tween);
   }

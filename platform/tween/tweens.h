@@ -104,7 +104,7 @@ class Tweens final : public SceneSystem, public Tracked {
   void EndQuietly(std::uint32_t index);
   bool LifeLost(const Slot& slot) const;
   double Span(const Slot& slot) const;
-  bool AddToSequence(std::uint32_t sequence, double at, Tween tween);
+  bool AddToSequence(std::uint32_t sequence, double at, const Tween& tween);
   int KillByLife(LifeToken* life, bool complete);
   void Sweep();
   void Release(std::uint32_t index);
