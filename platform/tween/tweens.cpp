@@ -121,8 +121,8 @@ Tween Tweens::Create(Kind kind, Getter get, Setter set, const Vec4& to, float se
   return Tween(*this, index, slot.generation);
 }
 
-Tween Tweens::CreateFromTo(const Vec4& from, Setter set, const Vec4& to, float seconds) {
-  Tween tween = Create(Kind::Vector, nullptr, std::move(set), to, seconds);
+Tween Tweens::CreateFromTo(Kind kind, const Vec4& from, Setter set, const Vec4& to, float seconds) {
+  Tween tween = Create(kind, nullptr, std::move(set), to, seconds);
   Slot& slot = At(tween._index);
   slot.from = from;
   slot.hasFrom = true;
@@ -132,7 +132,7 @@ Tween Tweens::CreateFromTo(const Vec4& from, Setter set, const Vec4& to, float s
 Tween Tweens::MoveTo(Transform& transform, const Vec3& worldPosition, float seconds) {
   Transform* t = &transform;
   return Create(
-      Kind::Vector, [t] { return Vec4(t->Position(), 0.0f); },
+      Kind::Vec3, [t] { return Vec4(t->Position(), 0.0f); },
       [t](const Vec4& v) { t->SetPosition(Vec3(v)); }, Vec4(worldPosition, 0.0f), seconds,
       transform.Life());
 }
@@ -140,7 +140,7 @@ Tween Tweens::MoveTo(Transform& transform, const Vec3& worldPosition, float seco
 Tween Tweens::MoveYTo(Transform& transform, float worldY, float seconds) {
   Transform* t = &transform;
   return Create(
-      Kind::Vector, [t] { return Vec4(t->Position().y, 0.0f, 0.0f, 0.0f); },
+      Kind::Float, [t] { return Vec4(t->Position().y, 0.0f, 0.0f, 0.0f); },
       [t](const Vec4& v) {
         Vec3 p = t->Position();
         p.y = v.x;
@@ -152,7 +152,7 @@ Tween Tweens::MoveYTo(Transform& transform, float worldY, float seconds) {
 Tween Tweens::LocalMoveTo(Transform& transform, const Vec3& localPosition, float seconds) {
   Transform* t = &transform;
   return Create(
-      Kind::Vector, [t] { return Vec4(t->LocalPosition(), 0.0f); },
+      Kind::Vec3, [t] { return Vec4(t->LocalPosition(), 0.0f); },
       [t](const Vec4& v) { t->SetLocalPosition(Vec3(v)); }, Vec4(localPosition, 0.0f), seconds,
       transform.Life());
 }
@@ -160,7 +160,7 @@ Tween Tweens::LocalMoveTo(Transform& transform, const Vec3& localPosition, float
 Tween Tweens::ScaleTo(Transform& transform, const Vec3& localScale, float seconds) {
   Transform* t = &transform;
   return Create(
-      Kind::Vector, [t] { return Vec4(t->LocalScale(), 0.0f); },
+      Kind::Vec3, [t] { return Vec4(t->LocalScale(), 0.0f); },
       [t](const Vec4& v) { t->SetLocalScale(Vec3(v)); }, Vec4(localScale, 0.0f), seconds,
       transform.Life());
 }
@@ -176,7 +176,7 @@ Tween Tweens::LocalRotateTo(Transform& transform, const Vec3& eulerDegrees, floa
   }
   // The angles themselves are interpolated, from the start rotation's angles in [0, 360).
   return Create(
-      Kind::Vector, [t] { return Vec4(EulerAngles(t->LocalRotation()), 0.0f); },
+      Kind::Vec3, [t] { return Vec4(EulerAngles(t->LocalRotation()), 0.0f); },
       [t](const Vec4& v) { t->SetLocalRotation(Euler(Vec3(v))); }, Vec4(eulerDegrees, 0.0f),
       seconds, transform.Life());
 }
@@ -519,11 +519,12 @@ Tween& Tween::SetLinkLife(LifeToken* life) {
   return *this;
 }
 
-Tween& Tween::SetFrom(const Vec4& value, int /*size*/) {
+Tween& Tween::SetFrom(const Vec4& value, int size) {
   Tweens::Slot* slot = Tweens::LiveSlot(*this);
   if (!slot) return *this;
-  if (slot->kind != Tweens::Kind::Vector) {
-    LogWarning("tween.from", "only value tweens take a start value");
+  const int components = static_cast<int>(slot->kind) - static_cast<int>(Tweens::Kind::Float) + 1;
+  if (slot->kind < Tweens::Kind::Float || slot->kind > Tweens::Kind::Vec4 || components != size) {
+    LogWarning("tween.from", "a start value of {} components for a tween of another kind", size);
     return *this;
   }
   slot->from = value;

@@ -81,13 +81,15 @@ class Tweens final : public SceneSystem, public Tracked {
 
  private:
   struct Slot;
-  enum class Kind : std::uint8_t { None, Vector, Rotation, Sequence };
+  // Float to Vec4 are interpolated linearly; Rotation is a packed quaternion, interpolated
+  // spherically.
+  enum class Kind : std::uint8_t { None, Float, Vec2, Vec3, Vec4, Rotation, Sequence };
   using Getter = std::function<Vec4()>;
   using Setter = std::function<void(const Vec4&)>;
 
   Tween Create(Kind kind, Getter get, Setter set, const Vec4& to, float seconds,
                LifeToken* subject = nullptr);
-  Tween CreateFromTo(const Vec4& from, Setter set, const Vec4& to, float seconds);
+  Tween CreateFromTo(Kind kind, const Vec4& from, Setter set, const Vec4& to, float seconds);
 
   std::uint32_t Allocate();
   Slot& At(std::uint32_t index) const;
@@ -125,21 +127,21 @@ class Tweens final : public SceneSystem, public Tracked {
 template <class Get, class Set>
 Tween Tweens::FloatTo(Get&& get, Set&& set, float to, float seconds) {
   return Create(
-      Kind::Vector, [g = std::forward<Get>(get)]() { return Vec4(g(), 0.0f, 0.0f, 0.0f); },
+      Kind::Float, [g = std::forward<Get>(get)]() { return Vec4(g(), 0.0f, 0.0f, 0.0f); },
       [s = std::forward<Set>(set)](const Vec4& v) { s(v.x); }, Vec4(to, 0.0f, 0.0f, 0.0f), seconds);
 }
 
 template <class Set>
 Tween Tweens::FloatFromTo(float from, float to, float seconds, Set&& set) {
   return CreateFromTo(
-      Vec4(from, 0.0f, 0.0f, 0.0f), [s = std::forward<Set>(set)](const Vec4& v) { s(v.x); },
-      Vec4(to, 0.0f, 0.0f, 0.0f), seconds);
+      Kind::Float, Vec4(from, 0.0f, 0.0f, 0.0f),
+      [s = std::forward<Set>(set)](const Vec4& v) { s(v.x); }, Vec4(to, 0.0f, 0.0f, 0.0f), seconds);
 }
 
 template <class Get, class Set>
 Tween Tweens::Vec2To(Get&& get, Set&& set, const Vec2& to, float seconds) {
   return Create(
-      Kind::Vector, [g = std::forward<Get>(get)]() { return Vec4(Vec2(g()), 0.0f, 0.0f); },
+      Kind::Vec2, [g = std::forward<Get>(get)]() { return Vec4(Vec2(g()), 0.0f, 0.0f); },
       [s = std::forward<Set>(set)](const Vec4& v) { s(Vec2(v.x, v.y)); }, Vec4(to, 0.0f, 0.0f),
       seconds);
 }
@@ -147,29 +149,29 @@ Tween Tweens::Vec2To(Get&& get, Set&& set, const Vec2& to, float seconds) {
 template <class Get, class Set>
 Tween Tweens::Vec3To(Get&& get, Set&& set, const Vec3& to, float seconds) {
   return Create(
-      Kind::Vector, [g = std::forward<Get>(get)]() { return Vec4(Vec3(g()), 0.0f); },
+      Kind::Vec3, [g = std::forward<Get>(get)]() { return Vec4(Vec3(g()), 0.0f); },
       [s = std::forward<Set>(set)](const Vec4& v) { s(Vec3(v)); }, Vec4(to, 0.0f), seconds);
 }
 
 template <class Set>
 Tween Tweens::Vec3FromTo(const Vec3& from, const Vec3& to, float seconds, Set&& set) {
   return CreateFromTo(
-      Vec4(from, 0.0f), [s = std::forward<Set>(set)](const Vec4& v) { s(Vec3(v)); }, Vec4(to, 0.0f),
-      seconds);
+      Kind::Vec3, Vec4(from, 0.0f), [s = std::forward<Set>(set)](const Vec4& v) { s(Vec3(v)); },
+      Vec4(to, 0.0f), seconds);
 }
 
 template <class Get, class Set>
 Tween Tweens::ColorTo(Get&& get, Set&& set, const Color& to, float seconds) {
   return Create(
-      Kind::Vector, [g = std::forward<Get>(get)]() { return Color(g()).ToVec4(); },
+      Kind::Vec4, [g = std::forward<Get>(get)]() { return Color(g()).ToVec4(); },
       [s = std::forward<Set>(set)](const Vec4& v) { s(Color::FromVec4(v)); }, to.ToVec4(), seconds);
 }
 
 template <class Set>
 Tween Tweens::ColorFromTo(const Color& from, const Color& to, float seconds, Set&& set) {
   return CreateFromTo(
-      from.ToVec4(), [s = std::forward<Set>(set)](const Vec4& v) { s(Color::FromVec4(v)); },
-      to.ToVec4(), seconds);
+      Kind::Vec4, from.ToVec4(),
+      [s = std::forward<Set>(set)](const Vec4& v) { s(Color::FromVec4(v)); }, to.ToVec4(), seconds);
 }
 
 }  // namespace platform

@@ -453,3 +453,21 @@ TEST(Tween, AdvancesAfterRoutinesAndBeforeDestroys) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(Tween, AStartValueMustMatchTheTweenKind) {
+  Fixture f;
+  LogCapture log;
+  Transform& t = f.scene.CreateObject("o").GetTransform();
+  f.tweens.ScaleTo(t, 2.0f, 1.0f).From(Vec3(0.5f)).SetEase(EaseType::Linear);
+  f.tweens.LocalMoveTo(t, Vec3(4.0f), 1.0f).From(1.0f);
+  f.tweens.LocalRotateTo(t, Vec3(0.0f, 90.0f, 0.0f), 1.0f).From(Vec3(0.0f));
+  EXPECT_EQ(log.Count("tween.from"), 2u);
+  f.Run(30);
+  EXPECT_NEAR(t.LocalScale().x, 1.25f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace platform
