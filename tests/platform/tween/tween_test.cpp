@@ -451,12 +451,6 @@ TEST(Tween, AdvancesAfterRoutinesAndBeforeDestroys) {
   EXPECT_EQ(f.tweens.ActiveCount(), 0u);
 }
 
-}  // namespace
-}  // namespace platform
-
-namespace platform {
-namespace {
-
 TEST(Tween, AStartValueMustMatchTheTweenKind) {
   Fixture f;
   LogCapture log;
