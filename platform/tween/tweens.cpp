@@ -229,10 +229,7 @@ void Tweens::Step(std::uint32_t index, double delta) {
   if (slot.paused || (delta <= 0.0 && slot.started)) return;
   if (delta > 0.0) slot.elapsed += delta;
   if (slot.elapsed + TOLERANCE < slot.delay) return;
-  if (!slot.started) {
-    Begin(index);
-    if (slot.state != SlotState::Live) return;
-  }
+  if (!slot.started && !Begin(index)) return;
   const double time = std::max(0.0, slot.elapsed - slot.delay);
   const double duration = slot.duration;
   if (duration <= 0.0 || (slot.loops >= 0 && time + TOLERANCE >= duration * slot.loops)) {
@@ -244,15 +241,21 @@ void Tweens::Step(std::uint32_t index, double delta) {
   Render(index, round, rounds - round);
 }
 
-void Tweens::Begin(std::uint32_t index) {
+bool Tweens::Begin(std::uint32_t index) {
   Slot& slot = At(index);
   slot.started = true;
-  if (slot.captured) return;
+  if (slot.captured) return true;
   slot.captured = true;
-  if (slot.kind == Kind::Sequence || slot.hasFrom || !slot.get) return;
-  // The getter is game code: it may kill this very tween.
+  if (slot.kind == Kind::Sequence || slot.hasFrom || !slot.get) return true;
+  // The getter is game code: it may kill this very tween, or destroy what it writes to.
   const Vec4 from = slot.get();
-  if (slot.state == SlotState::Live) slot.from = from;
+  if (slot.state != SlotState::Live) return false;
+  if (LifeLost(slot)) {
+    EndQuietly(index);
+    return false;
+  }
+  slot.from = from;
+  return true;
 }
 
 void Tweens::Render(std::uint32_t index, double round, double fraction) {
@@ -334,10 +337,7 @@ void Tweens::KillSlot(std::uint32_t index, bool complete) {
     EndQuietly(index);
     return;
   }
-  if (!slot.started) {
-    Begin(index);
-    if (slot.state != SlotState::Live) return;
-  }
+  if (!slot.started && !Begin(index)) return;
   Finish(index);
 }
 

@@ -97,7 +97,8 @@ class Tweens final : public SceneSystem, public Tracked {
   // The slot of a handle if its tween is still running.
   static Slot* LiveSlot(const Tween& tween);
   void Step(std::uint32_t index, double delta);
-  void Begin(std::uint32_t index);
+  // Reads the start value; false when the tween ended meanwhile.
+  bool Begin(std::uint32_t index);
   void Render(std::uint32_t index, double loop, double fraction);
   void DriveSequence(std::uint32_t index, double loop, double localTime);
   void Rewind(std::uint32_t index);
