@@ -25,6 +25,11 @@ class Transform;
 // Every tween dies quietly — no callback — when its target, its link or the transform that it
 // animates dies. Setters capture raw pointers: give such a tween a target or a link that dies
 // with what they point at.
+//
+//   tweens.FloatTo([this] { return _speed; }, [this](float v) { _speed = v; }, 10.0f, 1.0f)
+//       .SetEase(EaseType::OutBack)
+//       .SetTarget(*this)
+//       .OnComplete([this] { Land(); });
 class Tweens final : public SceneSystem, public Tracked {
  public:
   explicit Tweens(Scene& scene);

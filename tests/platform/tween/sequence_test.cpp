@@ -202,5 +202,18 @@ TEST(Sequence, ReplacingARunningSwellFromItsOwnCallback) {
   EXPECT_FALSE(swell.IsActive());
 }
 
+TEST(Sequence, NestedSequencesKeepTheirPlaceAndReplayWithTheOuterOne) {
+  Fixture f;
+  Sequence inner = f.tweens.CreateSequence();
+  inner.Append(f.tweens.DelayedCall(0.25f, f.Mark("inner a")))
+      .Append(f.tweens.DelayedCall(0.25f, f.Mark("inner b")));
+  Sequence outer = f.tweens.CreateSequence();
+  outer.AppendInterval(0.5f).Append(inner).AppendCallback(f.Mark("outer end"));
+  outer.SetLoops(2);
+  f.Run(130);
+  EXPECT_EQ(f.events, (std::vector<std::string>{"inner a@45", "inner b@60", "outer end@60",
+                                                "inner a@105", "inner b@120", "outer end@120"}));
+}
+
 }  // namespace
 }  // namespace platform

@@ -463,5 +463,26 @@ TEST(Tween, AStartValueMustMatchTheTweenKind) {
   EXPECT_NEAR(t.LocalScale().x, 1.25f, 1e-4f);
 }
 
+TEST(Tween, CompletingKillByTargetSparesTweensItsCallbacksStart) {
+  // A panel's pop-in completes into a pulse on the same target: killing with completion ends
+  // the pop-in, and the pulse it starts runs on.
+  Fixture f;
+  Object& object = f.scene.CreateObject("overlay");
+  auto& panel = object.AddComponent<Holder>();
+  Tween pulse;
+  f.tweens.ScaleTo(object.GetTransform(), 1.0f, 0.5f).SetTarget(panel).OnComplete([&] {
+    pulse = f.tweens.ScaleTo(object.GetTransform(), 1.1f, 0.5f)
+                .SetTarget(panel)
+                .SetLoops(-1, LoopType::Yoyo);
+  });
+  f.Run(5);
+  EXPECT_EQ(f.tweens.KillTweensOf(panel, true), 1);
+  EXPECT_TRUE(pulse.IsActive());
+  f.Run(5);
+  EXPECT_TRUE(pulse.IsActive());
+  EXPECT_EQ(f.tweens.KillTweensOf(panel), 1);
+  EXPECT_FALSE(pulse.IsActive());
+}
+
 }  // namespace
 }  // namespace platform
