@@ -46,8 +46,9 @@ inline float MoveTowards(float current, float target, float maxDelta) {
 }
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistance);
 
-// Wraps t into [0, length); length must be positive.
+// Wraps t into [0, length); 0 when length is not positive.
 inline float Repeat(float t, float length) {
+  if (!(length > 0.0f)) return 0.0f;
   return Clamp(t - std::floor(t / length) * length, 0.0f, length);
 }
 // Bounces t back and forth between 0 and length.

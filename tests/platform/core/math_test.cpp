@@ -30,6 +30,8 @@ TEST(MathExtras, RepeatAndPingPong) {
     EXPECT_NEAR(Repeat(c.t, c.length), c.repeat, 1e-6f) << c.t;
     EXPECT_NEAR(PingPong(c.t, c.length), c.pingPong, 1e-6f) << c.t;
   }
+  EXPECT_EQ(Repeat(3.0f, 0.0f), 0.0f);
+  EXPECT_EQ(PingPong(3.0f, 0.0f), 0.0f);
 }
 
 struct AngleCase {
