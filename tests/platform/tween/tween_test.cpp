@@ -484,5 +484,30 @@ TEST(Tween, CompletingKillByTargetSparesTweensItsCallbacksStart) {
   EXPECT_FALSE(pulse.IsActive());
 }
 
+// Starts a tween in its first physics step, as contact handlers do.
+class StepStarter final : public Component {
+ public:
+  long completedAtFrame = -1;
+
+ protected:
+  void OnPhysicsStep() override {
+    if (_started) return;
+    _started = true;
+    GetScene().System<Tweens>().DelayedCall(
+        0.5f, [this] { completedAtFrame = GetScene().GetClock().FrameCount(); });
+  }
+
+ private:
+  bool _started = false;
+};
+
+TEST(Tween, StartedInAPhysicsStepCountsFromTheStepTime) {
+  Fixture f;
+  auto& starter = f.scene.CreateObject("o").AddComponent<StepStarter>();
+  f.Run(40);
+  // The first step (game time 0.02) runs in frame 2; 0.52 s is first reached at frame 32.
+  EXPECT_EQ(starter.completedAtFrame, 32);
+}
+
 }  // namespace
 }  // namespace platform
