@@ -39,4 +39,37 @@ inline float InverseLerp(float a, float b, float v) {
   return a == b ? 0.0f : Clamp01((v - a) / (b - a));
 }
 
+// Moves `current` towards `target` by at most `maxDelta` (a negative one moves away).
+inline float MoveTowards(float current, float target, float maxDelta) {
+  if (std::abs(target - current) <= maxDelta) return target;
+  return current + (target > current ? maxDelta : -maxDelta);
+}
+Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistance);
+
+// Wraps t into [0, length); 0 when length is not positive.
+inline float Repeat(float t, float length) {
+  if (!(length > 0.0f)) return 0.0f;
+  return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
+// Bounces t back and forth between 0 and length.
+inline float PingPong(float t, float length) {
+  t = Repeat(t, length * 2.0f);
+  return length - std::abs(t - length);
+}
+// Shortest signed difference from angle a to angle b, in degrees, within [-180, 180].
+inline float DeltaAngle(float a, float b) {
+  float delta = Repeat(b - a, 360.0f);
+  if (delta > 180.0f) delta -= 360.0f;
+  return delta;
+}
+// Interpolates between two angles in degrees the short way round; t is clamped to [0, 1].
+inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+
+// Critically damped spring towards `target` that takes about `smoothTime` seconds to get there.
+// `velocity` is the caller's state between calls; `maxSpeed` caps the speed (units per second).
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaSeconds,
+                 float maxSpeed = INFINITY);
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
+                float deltaSeconds, float maxSpeed = INFINITY);
+
 }  // namespace platform

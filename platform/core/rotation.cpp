@@ -65,4 +65,17 @@ float Angle(const Quat& a, const Quat& b) {
   return 2.0f * std::acos(d) * RAD_TO_DEG;
 }
 
+Quat SlerpUnclamped(const Quat& a, const Quat& b, float t) {
+  // glm's slerp already takes the short way and falls back to lerp for nearly equal rotations.
+  return glm::normalize(glm::slerp(a, b, t));
+}
+
+Quat Slerp(const Quat& a, const Quat& b, float t) { return SlerpUnclamped(a, b, Clamp01(t)); }
+
+Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
+  const float angle = Angle(from, to);
+  if (angle <= 0.0f) return to;
+  return SlerpUnclamped(from, to, std::min(1.0f, maxDegrees / angle));
+}
+
 }  // namespace platform

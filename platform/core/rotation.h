@@ -17,4 +17,11 @@ Quat AngleAxis(float degrees, const Vec3& axis);
 // Smallest angle in degrees between two rotations.
 float Angle(const Quat& a, const Quat& b);
 
+// Spherical interpolation the short way round; `Slerp` clamps t to [0, 1], the other does not
+// (an overshooting ease carries the rotation past `b`).
+Quat Slerp(const Quat& a, const Quat& b, float t);
+Quat SlerpUnclamped(const Quat& a, const Quat& b, float t);
+// Turns `from` towards `to` by at most `maxDegrees` (never past `to`).
+Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
+
 }  // namespace platform
