@@ -19,10 +19,10 @@ int CorrectedLevelIndex(const LevelChoice& choice, int requestedIndex, platform:
   for (int i = 0; i < count; ++i) {
     if (choice.hasTemplate[i] && i != choice.currentIndex) ++candidates;
   }
-  if (candidates == 0)
-    return NextPlayableLevel(choice.hasTemplate, choice.currentIndex) < 0
-               ? random.Range(0, count)
-               : NextPlayableLevel(choice.hasTemplate, choice.currentIndex);
+  if (candidates == 0) {
+    const int only = NextPlayableLevel(choice.hasTemplate, choice.currentIndex);
+    return only >= 0 ? only : random.Range(0, count);
+  }
   int pick = random.Range(0, candidates);
   for (int i = 0; i < count; ++i) {
     if (!choice.hasTemplate[i] || i == choice.currentIndex) continue;

@@ -3,20 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <vector>
 
 namespace game {
 namespace {
-
-// std::vector<bool> has no contiguous storage to span over.
-struct Flags {
-  explicit Flags(std::initializer_list<bool> values) : storage(values.begin(), values.end()) {
-    for (std::size_t i = 0; i < storage.size(); ++i) data[i] = storage[i];
-  }
-  std::span<const bool> Span() const { return {data, storage.size()}; }
-  std::vector<bool> storage;
-  bool data[16] = {};
-};
 
 struct OrderedCase {
   const char* name;
@@ -57,13 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelSelection, AfterEveryLevelIsPassedDrawsNeverTheSameTwiceInARow) {
-  const Flags flags{true, true, true};
+  const bool flags[] = {true, true, true};
   platform::Random random(42);
   int current = 2;
   std::set<int> seen;
   for (int round = 0; round < 200; ++round) {
-    const LevelChoice choice{
-        .hasTemplate = flags.Span(), .currentIndex = current, .passedCount = 3};
+    const LevelChoice choice{.hasTemplate = flags, .currentIndex = current, .passedCount = 3};
     const int next = CorrectedLevelIndex(choice, current + 1, random);
     ASSERT_GE(next, 0);
     ASSERT_LT(next, 3);
@@ -75,26 +63,26 @@ TEST(LevelSelection, AfterEveryLevelIsPassedDrawsNeverTheSameTwiceInARow) {
 }
 
 TEST(LevelSelection, RandomDrawsSkipEntriesWithoutATemplate) {
-  const Flags flags{true, false, true, false};
+  const bool flags[] = {true, false, true, false};
   platform::Random random(3);
   for (int round = 0; round < 100; ++round) {
-    const LevelChoice choice{.hasTemplate = flags.Span(), .currentIndex = 0, .passedCount = 9};
+    const LevelChoice choice{.hasTemplate = flags, .currentIndex = 0, .passedCount = 9};
     EXPECT_EQ(CorrectedLevelIndex(choice, 1, random), 2);
   }
   // The only playable entry is the current one: it is played again.
-  const Flags single{false, true, false};
-  const LevelChoice choice{.hasTemplate = single.Span(), .currentIndex = 1, .passedCount = 9};
+  const bool single[] = {false, true, false};
+  const LevelChoice choice{.hasTemplate = single, .currentIndex = 1, .passedCount = 9};
   EXPECT_EQ(CorrectedLevelIndex(choice, 1, random), 1);
 }
 
 TEST(LevelSelection, NextPlayableLevelWraps) {
-  const Flags flags{true, false, false, true};
-  EXPECT_EQ(NextPlayableLevel(flags.Span(), 1), 3);
-  EXPECT_EQ(NextPlayableLevel(flags.Span(), 3), 3);
-  EXPECT_EQ(NextPlayableLevel(flags.Span(), 4), 0);
-  EXPECT_EQ(NextPlayableLevel(flags.Span(), -1), 3);
-  const Flags none{false, false};
-  EXPECT_EQ(NextPlayableLevel(none.Span(), 0), -1);
+  const bool flags[] = {true, false, false, true};
+  EXPECT_EQ(NextPlayableLevel(flags, 1), 3);
+  EXPECT_EQ(NextPlayableLevel(flags, 3), 3);
+  EXPECT_EQ(NextPlayableLevel(flags, 4), 0);
+  EXPECT_EQ(NextPlayableLevel(flags, -1), 3);
+  const bool none[] = {false, false};
+  EXPECT_EQ(NextPlayableLevel(none, 0), -1);
   EXPECT_EQ(NextPlayableLevel({}, 0), -1);
 }
 
