@@ -25,8 +25,8 @@ AssetStore::~AssetStore() = default;
 void AssetStore::Report(ErrorList& errors, const DataError* referencedFrom, std::string_view name,
                         std::string message) const {
   if (referencedFrom) {
-    errors.Add({referencedFrom->file, referencedFrom->line, referencedFrom->pointer,
-                std::move(message)});
+    errors.Add(
+        {referencedFrom->file, referencedFrom->line, referencedFrom->pointer, std::move(message)});
   } else {
     errors.Add({std::string(name), 0, "", std::move(message)});
   }
@@ -78,8 +78,8 @@ void AssetStore::LoadEntry(Entry& entry, const std::string& name,
   auto doc = JsonDocument::Load(file, _paths.Display(file), entry.errors);
   if (!doc) return;
   if (!doc->Root().is_object()) {
-    entry.errors.Add(doc->Error("", std::string("expected an object, got ") +
-                                        JsonKindName(doc->Root())));
+    entry.errors.Add(
+        doc->Error("", std::string("expected an object, got ") + JsonKindName(doc->Root())));
     return;
   }
   const auto format = doc->Root().find("format");
@@ -159,14 +159,14 @@ bool AssetStore::CheckHeader(const JsonDocument& doc, std::string_view format, i
     return false;
   }
   if (!formatValue->is_string() || formatValue->get_ref<const std::string&>() != format) {
-    errors.Add(doc.Error("/format", "expected \"" + std::string(format) + "\", got " +
-                                        formatValue->dump()));
+    errors.Add(doc.Error("/format",
+                         "expected \"" + std::string(format) + "\", got " + formatValue->dump()));
     return false;
   }
   const auto version = root.find("version");
   if (version == root.end()) {
-    errors.Add(doc.Error("", "missing \"version\"; expected 1 to " +
-                                 std::to_string(newestVersion)));
+    errors.Add(
+        doc.Error("", "missing \"version\"; expected 1 to " + std::to_string(newestVersion)));
     return false;
   }
   if (!version->is_number_integer() || version->get<std::int64_t>() < 1) {

@@ -27,11 +27,12 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
 
 std::string NameProblem(std::string_view name) {
   if (name.empty()) return "an empty asset name";
-  if (name.find('\0') != std::string_view::npos) return "an asset name holding a NUL character";
+  if (name.find('\0') != std::string_view::npos) return "a name holding a NUL character";
   if (name.find('\\') != std::string_view::npos) {
-    return "asset names separate folders with '/', not '\\'";
+    return "a name with a backslash; folders are separated by '/'";
   }
-  if (name.front() == '/') return "an absolute path; asset names are relative to the content folder";
+  if (name.front() == '/')
+    return "an absolute path; asset names are relative to the content folder";
   if (name.size() > 1 && name[1] == ':') return "a drive path; asset names are relative";
   std::size_t start = 0;
   while (start <= name.size()) {

@@ -36,8 +36,8 @@ bool ReadTransform(const Json& value, std::string& pointer, DecodeContext& ctx, 
                            JsonKindName(value));
     return false;
   }
-  bool ok = reflect::CheckKeys(value, pointer, ctx, {"position", "rotation", "scale"},
-                               "a transform");
+  bool ok =
+      reflect::CheckKeys(value, pointer, ctx, {"position", "rotation", "scale"}, "a transform");
   ok = WithKey(value, "position", pointer,
                [&](const Json& v) {
                  Vec3 position;
@@ -151,8 +151,8 @@ bool ReadOverride(const Json& entry, std::string& pointer, DecodeContext& ctx,
       target && !HasComponent(*target, out.type)) {
     std::string typePointer = pointer;
     AppendPointerKey(typePointer, "type");
-    ctx.Error(typePointer, "\"" + nested.AssetName() + "\" has no " + out.type->name +
-                               " on \"" + out.objectPath + "\"");
+    ctx.Error(typePointer, "\"" + nested.AssetName() + "\" has no " + out.type->name + " on \"" +
+                               out.objectPath + "\"");
     ok = false;
   }
   return reflect::ReadFields(entry, pointer, ctx, *out.type, out.fields, {"object", "type"}) && ok;
@@ -222,17 +222,17 @@ bool ReadObject(const Json& value, std::string& pointer, DecodeContext& ctx, Obj
 
   if (isInstance) {
     ok = WithKey(value, "template", pointer,
-             [&](const Json& v) {
-               std::string name;
-               if (!reflect::ReadString(v, pointer, ctx, name)) return false;
-               if (!ctx.Assets()) {
-                 ctx.Error(pointer, "templates cannot be loaded here");
-                 return false;
-               }
-               const DataError where = ctx.Document().Error(pointer, "");
-               out.nested = ctx.Assets()->Load<Template>(name, ctx.Errors(), &where);
-               return out.nested != nullptr;
-             }) &&
+                 [&](const Json& v) {
+                   std::string name;
+                   if (!reflect::ReadString(v, pointer, ctx, name)) return false;
+                   if (!ctx.Assets()) {
+                     ctx.Error(pointer, "templates cannot be loaded here");
+                     return false;
+                   }
+                   const DataError where = ctx.Document().Error(pointer, "");
+                   out.nested = ctx.Assets()->Load<Template>(name, ctx.Errors(), &where);
+                   return out.nested != nullptr;
+                 }) &&
          ok;
     if (out.nested) {
       ok = ReadList(value, "overrides", pointer, ctx, out.overrides,
@@ -277,9 +277,9 @@ void CheckReferences(DecodeContext& ctx, const std::vector<const ObjectDesc*>& r
     if (!target) {
       ctx.Errors().Add({ref.file, ref.line, ref.pointer, "no object at \"" + ref.path + "\""});
     } else if (ref.componentType && !HasComponent(*target, ref.componentType)) {
-      ctx.Errors().Add({ref.file, ref.line, ref.pointer,
-                        "object \"" + ref.path + "\" has no " + ref.componentType->name +
-                            " component"});
+      ctx.Errors().Add(
+          {ref.file, ref.line, ref.pointer,
+           "object \"" + ref.path + "\" has no " + ref.componentType->name + " component"});
     }
   }
 }

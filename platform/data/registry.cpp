@@ -299,8 +299,8 @@ bool CheckKeys(const Json& object, const std::string& pointer, DecodeContext& ct
     }
     std::string keyPointer = pointer;
     AppendPointerKey(keyPointer, key);
-    ctx.Error(keyPointer, "unknown key \"" + key + "\" in " + std::string(what) +
-                              " (expected " + list + ")");
+    ctx.Error(keyPointer,
+              "unknown key \"" + key + "\" in " + std::string(what) + " (expected " + list + ")");
     ok = false;
   }
   return ok;
@@ -538,8 +538,7 @@ bool ReadObjectRef(const Json& value, std::string& pointer, DecodeContext& ctx, 
   return true;
 }
 
-bool ReadAssetRef(const Json& value, const std::string& pointer, DecodeContext& ctx,
-                  Asset*& out) {
+bool ReadAssetRef(const Json& value, const std::string& pointer, DecodeContext& ctx, Asset*& out) {
   out = nullptr;
   if (value.is_null()) return true;
   std::string name;
@@ -572,9 +571,8 @@ bool ReadRecord(const Json& value, std::string& pointer, DecodeContext& ctx, std
   return ReadFields(value, pointer, ctx, *info, out);
 }
 
-bool ReadFields(const Json& object, std::string& pointer, DecodeContext& ctx,
-                const TypeInfo& type, DecodedFields& out,
-                std::initializer_list<std::string_view> reservedKeys) {
+bool ReadFields(const Json& object, std::string& pointer, DecodeContext& ctx, const TypeInfo& type,
+                DecodedFields& out, std::initializer_list<std::string_view> reservedKeys) {
   out.type = &type;
   out.values.clear();
   bool ok = true;
@@ -589,8 +587,8 @@ bool ReadFields(const Json& object, std::string& pointer, DecodeContext& ctx,
         ok = false;
       }
     } else {
-      ctx.Error(pointer, "unknown field \"" + key + "\" of " + type.name + " (its fields: " +
-                             type.FieldList() + ")");
+      ctx.Error(pointer, "unknown field \"" + key + "\" of " + type.name +
+                             " (its fields: " + type.FieldList() + ")");
       ok = false;
     }
     pointer.resize(length);

@@ -231,8 +231,7 @@ class Registry {
   void AddEnum(std::type_index type, std::vector<std::pair<std::string, std::int64_t>> values);
 
   std::vector<std::unique_ptr<TypeInfo>> _types;
-  std::vector<std::pair<std::type_index, std::vector<std::pair<std::string, std::int64_t>>>>
-      _enums;
+  std::vector<std::pair<std::type_index, std::vector<std::pair<std::string, std::int64_t>>>> _enums;
   std::vector<std::pair<std::string, AssetLoader>> _assetFormats;
 };
 
@@ -266,16 +265,14 @@ const Json& ArrayItem(const Json& array, std::size_t index);
 bool ReadObjectRef(const Json& value, std::string& pointer, DecodeContext& ctx, bool allowType,
                    RefSpec& out);
 // Null JSON gives true and a null `out`.
-bool ReadAssetRef(const Json& value, const std::string& pointer, DecodeContext& ctx,
-                  Asset*& out);
+bool ReadAssetRef(const Json& value, const std::string& pointer, DecodeContext& ctx, Asset*& out);
 std::string AssetKindName(const Registry& registry, const Asset& asset);
 bool ReadRecord(const Json& value, std::string& pointer, DecodeContext& ctx, std::type_index type,
                 DecodedFields& out);
 // The fields of `type` from the keys of `object`, except those in `reservedKeys` (the component
 // entry's own "type" and "enabled"). Unknown keys and missing required fields are errors.
-bool ReadFields(const Json& object, std::string& pointer, DecodeContext& ctx,
-                const TypeInfo& type, DecodedFields& out,
-                std::initializer_list<std::string_view> reservedKeys = {});
+bool ReadFields(const Json& object, std::string& pointer, DecodeContext& ctx, const TypeInfo& type,
+                DecodedFields& out, std::initializer_list<std::string_view> reservedKeys = {});
 void ApplyFields(void* instance, const DecodedFields& fields, ApplyContext& ctx);
 
 }  // namespace reflect
@@ -492,9 +489,8 @@ struct Codec<Ref<T>> {
 
 template <class T>
 template <class V, class C>
-requires std::is_base_of_v<C, T> TypeBuilder<T>& TypeBuilder<T>::Field(std::string name,
-                                                                        V C::*member,
-                                                                        FieldFlags flags) {
+requires std::is_base_of_v<C, T> TypeBuilder<T>
+&TypeBuilder<T>::Field(std::string name, V C::*member, FieldFlags flags) {
   using Decoded = typename Codec<V>::Decoded;
   FieldInfo field;
   field.name = std::move(name);
@@ -506,8 +502,7 @@ requires std::is_base_of_v<C, T> TypeBuilder<T>& TypeBuilder<T>::Field(std::stri
     return decoded;
   };
   field.apply = [member](void* instance, const void* decoded, ApplyContext& ctx) {
-    Codec<V>::Apply(static_cast<T*>(instance)->*member, *static_cast<const Decoded*>(decoded),
-                    ctx);
+    Codec<V>::Apply(static_cast<T*>(instance)->*member, *static_cast<const Decoded*>(decoded), ctx);
   };
   for (FieldInfo& existing : _info->fields) {
     if (existing.name == field.name) {
