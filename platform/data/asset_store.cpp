@@ -99,7 +99,10 @@ void AssetStore::LoadEntry(Entry& entry, const std::string& name,
   } else if (const AssetLoader* loader = _registry.FindAssetFormat(formatName)) {
     asset = (*loader)(ctx);
   } else {
-    entry.errors.Add(doc->Error("/format", "unknown format \"" + formatName + "\""));
+    std::string known = std::string(DATA_FORMAT) + ", " + std::string(TEMPLATE_FORMAT);
+    for (const std::string& registered : _registry.AssetFormats()) known += ", " + registered;
+    entry.errors.Add(
+        doc->Error("/format", "unknown format \"" + formatName + "\" (expected " + known + ")"));
     return;
   }
   if (!entry.errors.Empty() || !asset) return;

@@ -90,6 +90,12 @@ const AssetLoader* Registry::FindAssetFormat(std::string_view format) const {
   return nullptr;
 }
 
+std::vector<std::string> Registry::AssetFormats() const {
+  std::vector<std::string> formats;
+  for (const auto& [format, loader] : _assetFormats) formats.push_back(format);
+  return formats;
+}
+
 std::string Registry::DisplayName(std::type_index type) const {
   if (const TypeInfo* info = Find(type)) return info->name;
   int status = 0;

@@ -223,6 +223,7 @@ class Registry {
   // The registered names and values of an enum, or nullptr.
   const std::vector<std::pair<std::string, std::int64_t>>* EnumValues(std::type_index type) const;
   const AssetLoader* FindAssetFormat(std::string_view format) const;
+  std::vector<std::string> AssetFormats() const;
   // The registered name of `type`, else its C++ name without namespaces.
   std::string DisplayName(std::type_index type) const;
 
