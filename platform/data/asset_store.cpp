@@ -65,6 +65,7 @@ Asset* AssetStore::Load(std::string_view requested, ErrorList& errors,
   LoadEntry(entry, name, *file);
   // Loading may have added entries; the map's nodes stay where they are.
   entry.loading = false;
+  entry.errors.SortByPlace();
   errors.Append(entry.errors);
   return entry.asset.get();
 }

@@ -28,6 +28,12 @@ void ErrorList::Append(const ErrorList& other) {
   for (const DataError& error : other._errors) Add(error);
 }
 
+void ErrorList::SortByPlace() {
+  std::stable_sort(_errors.begin(), _errors.end(), [](const DataError& a, const DataError& b) {
+    return a.file != b.file ? a.file < b.file : a.line < b.line;
+  });
+}
+
 std::string ErrorList::ToString() const {
   std::string text;
   for (const DataError& error : _errors) {

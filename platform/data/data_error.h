@@ -25,6 +25,9 @@ class ErrorList {
   // An error already in the list is not added twice (two references to one broken asset).
   void Add(DataError error);
   void Append(const ErrorList& other);
+  // Orders the errors by file, then line, keeping the order of those on one line: reading a JSON
+  // object visits its keys alphabetically, a designer reads top to bottom.
+  void SortByPlace();
 
   bool Empty() const { return _errors.empty(); }
   std::size_t Size() const { return _errors.size(); }

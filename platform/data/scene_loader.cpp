@@ -107,7 +107,10 @@ SceneLoadResult LoadScene(Scene& scene, AssetStore& assets, std::string_view nam
   std::vector<const ObjectDesc*> roots;
   for (const ObjectDesc& object : objects) roots.push_back(&object);
   tree::CheckReferences(ctx, roots, true);
-  if (!result.errors.Empty()) return result;
+  if (!result.errors.Empty()) {
+    result.errors.SortByPlace();
+    return result;
+  }
 
   for (const std::string& layer : result.settings.layers) scene.AddLayer(layer);
   Scene::Batch batch(scene);

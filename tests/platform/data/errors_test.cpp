@@ -156,8 +156,8 @@ const Case CASES[] = {
      TemplateFile("\"name\": 5,\n\"components\": [{\"type\": \"Probe\", \"speed\": true,\n"
                   "\"mood\": 1}]"),
      {"t.json:2: /name: expected a string, got a number",
-      "t.json:4: /components/0/mood: expected one of Calm, Angry, got a number",
-      "t.json:3: /components/0/speed: expected a number, got a boolean"}},
+      "t.json:3: /components/0/speed: expected a number, got a boolean",
+      "t.json:4: /components/0/mood: expected one of Calm, Angry, got a number"}},
 };
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
