@@ -1,5 +1,7 @@
 #include "platform/data/content_paths.h"
 
+#include <fmt/format.h>
+
 #include <system_error>
 
 namespace platform {
@@ -53,20 +55,20 @@ ContentPaths::ContentPaths(fs::path root) : _root(std::move(root)) {}
 std::optional<ContentPaths> ContentPaths::Find(const ContentSearch& search, std::string& error) {
   if (!search.explicitDir.empty()) {
     if (IsFolder(search.explicitDir)) return ContentPaths(search.explicitDir);
-    error = "the content folder \"" + search.explicitDir + "\" does not exist";
+    error = fmt::format("the content folder \"{}\" does not exist", search.explicitDir);
     return std::nullopt;
   }
   if (IsFolder(search.sourceDir)) return ContentPaths(search.sourceDir);
   if (IsFolder(search.installDir)) return ContentPaths(search.installDir);
-  error = "no content folder found (looked in \"" + search.sourceDir + "\" and \"" +
-          search.installDir + "\"); pass --content DIR";
+  error = fmt::format("no content folder found (looked in \"{}\" and \"{}\"); pass --content DIR",
+                      search.sourceDir, search.installDir);
   return std::nullopt;
 }
 
 std::optional<fs::path> ContentPaths::Resolve(std::string_view name, std::string_view extension,
                                               std::string& error) const {
   if (std::string problem = NameProblem(name); !problem.empty()) {
-    error = "\"" + std::string(name) + "\" is " + problem;
+    error = fmt::format("\"{}\" is {}", name, problem);
     return std::nullopt;
   }
   std::string relative(name);
@@ -77,12 +79,12 @@ std::optional<fs::path> ContentPaths::Resolve(std::string_view name, std::string
   std::error_code ec;
   const fs::path root = fs::weakly_canonical(_root, ec);
   if (ec) {
-    error = "the content folder \"" + _root.string() + "\" cannot be read";
+    error = fmt::format("the content folder \"{}\" cannot be read", _root.string());
     return std::nullopt;
   }
   const fs::path real = fs::weakly_canonical(file, ec);
   if (ec || !IsWithin(real, root)) {
-    error = "\"" + std::string(name) + "\" leads outside the content folder";
+    error = fmt::format("\"{}\" leads outside the content folder", name);
     return std::nullopt;
   }
   return file;

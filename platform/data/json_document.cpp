@@ -169,6 +169,8 @@ JsonDocument::~JsonDocument() = default;
 JsonDocument JsonDocument::Parse(std::string_view text, std::string file, ErrorList& errors) {
   JsonDocument doc;
   doc._file = std::move(file);
+  // About one value per dozen characters in our files.
+  doc._lines.reserve(text.size() / 12);
   LineCounter counter;
   JsonLineHandler handler(doc, counter, text, errors);
   const bool parsed =
