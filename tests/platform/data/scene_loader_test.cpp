@@ -65,6 +65,20 @@ TEST_F(SceneLoaderTest, BuildsLayersAndObjectsInFileOrder) {
   EXPECT_EQ(Ordered::Journal().back(), "level");
 }
 
+TEST_F(SceneLoaderTest, ATemplatePlacedFromOnCreateStartsBeforeTheNextSceneObject) {
+  _content.Write("level.json", R"({"format": "slimeline-template", "version": 1,
+    "components": [{"type": "Ordered", "label": "level"}],
+    "children": [{"components": [{"type": "Ordered", "label": "runner"}]}]})");
+  _content.Write("scene.json", R"({"format": "slimeline-scene", "version": 1, "objects": [
+    {"components": [{"type": "Ordered", "label": "start-up"}]},
+    {"components": [{"type": "Spawner", "prefab": "level"}]},
+    {"components": [{"type": "Ordered", "label": "screens"}]}]})");
+  const SceneLoadResult result = LoadScene(_scene, _store);
+  ASSERT_TRUE(result.Ok()) << result.errors.ToString();
+  EXPECT_EQ(Ordered::Journal(), (std::vector<std::string>{"start-up", "spawner", "level", "runner",
+                                                          "spawned", "screens"}));
+}
+
 TEST_F(SceneLoaderTest, ABrokenSceneBuildsNothingAndSaysWhy) {
   _content.Write("scene.json", R"({"format": "slimeline-scene", "version": 1,
     "layers": ["Default", "Player", "Player"],

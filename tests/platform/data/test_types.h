@@ -101,6 +101,19 @@ class Ordered final : public Component {
   void OnCreate() override { Journal().push_back(label); }
 };
 
+// Places a template under itself when created, as a level manager does.
+class Spawner final : public Component {
+ public:
+  Ref<Template> prefab;
+
+ protected:
+  void OnCreate() override {
+    Ordered::Journal().push_back("spawner");
+    if (prefab) Instantiate(*prefab, GetScene(), &GetTransform());
+    Ordered::Journal().push_back("spawned");
+  }
+};
+
 inline void RegisterTestTypes(Registry& registry) {
   registry.RegisterEnum<Mood>({{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
   registry.Register<Tuning>("Tuning")
@@ -135,6 +148,7 @@ inline void RegisterTestTypes(Registry& registry) {
       .Field("entries", &Probe::entries);
   registry.Register<Secretive>("Secretive");
   registry.Register<Ordered>("Ordered").Field("label", &Ordered::label);
+  registry.Register<Spawner>("Spawner").Field("prefab", &Spawner::prefab);
 }
 
 }  // namespace platform::test
