@@ -179,9 +179,13 @@ bool ReadList(const Json& object, std::string_view key, std::string& pointer, De
 }  // namespace
 
 bool ReadObject(const Json& value, std::string& pointer, DecodeContext& ctx, ObjectDesc& out,
-                std::initializer_list<std::string_view> extraKeys) {
+                std::initializer_list<std::string_view> extraKeys, int depth) {
   if (!value.is_object()) {
     ctx.Error(pointer, std::string("expected an object, got ") + JsonKindName(value));
+    return false;
+  }
+  if (depth >= MAX_TREE_DEPTH) {
+    ctx.Error(pointer, "children nest deeper than " + std::to_string(MAX_TREE_DEPTH) + " levels");
     return false;
   }
   out.file = ctx.Document().File();
@@ -251,7 +255,7 @@ bool ReadObject(const Json& value, std::string& pointer, DecodeContext& ctx, Obj
        ok;
   ok = ReadList(value, "children", pointer, ctx, out.children,
                 [&](const Json& entry, ObjectDesc& child) {
-                  return ReadObject(entry, pointer, ctx, child);
+                  return ReadObject(entry, pointer, ctx, child, {}, depth + 1);
                 }) &&
        ok;
   return ok;

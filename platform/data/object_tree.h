@@ -13,10 +13,13 @@
 
 namespace platform::tree {
 
+// Deeper trees are refused rather than read (the reader recurses once per level).
+inline constexpr int MAX_TREE_DEPTH = 64;
+
 // Reads one object (or nested template instance) at `pointer`. `extraKeys` are keys the caller
 // handles itself (a template file's "format" and "version").
 bool ReadObject(const Json& value, std::string& pointer, DecodeContext& ctx, ObjectDesc& out,
-                std::initializer_list<std::string_view> extraKeys = {});
+                std::initializer_list<std::string_view> extraKeys = {}, int depth = 0);
 
 // Checks every reference noted in `ctx` against the trees read: the object must exist and hold
 // the named component type. With one root, paths start below it; with `rootsByName`, a path's

@@ -171,6 +171,10 @@ bool ReadNumber(const Json& value, const std::string& pointer, DecodeContext& ct
     return false;
   }
   out = value.get<double>();
+  if (!std::isfinite(out)) {
+    ctx.Error(pointer, "the number is too large");
+    return false;
+  }
   return true;
 }
 

@@ -46,6 +46,7 @@
 //                                                without extension; null: none
 //   registered records                           {"field": value, ...}
 
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -306,6 +307,10 @@ struct Codec<F> : PlainCodec<F> {
     double value = 0.0;
     if (!reflect::ReadNumber(j, pointer, ctx, value)) return false;
     out = static_cast<F>(value);
+    if (!std::isfinite(out)) {
+      ctx.Error(pointer, "the number is too large");
+      return false;
+    }
     return true;
   }
 };

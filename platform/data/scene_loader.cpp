@@ -73,50 +73,71 @@ void ReadIgnoredCollisions(const Json& root, DecodeContext& ctx, SceneSettings& 
 
 }  // namespace
 
-SceneLoadResult LoadScene(Scene& scene, AssetStore& assets, std::string_view name) {
-  SceneLoadResult result;
+namespace {
+
+struct SceneFile {
+  SceneSettings settings;
+  std::vector<ObjectDesc> objects;
+};
+
+// Everything short of building: false when the file has any error.
+bool ReadSceneFile(AssetStore& assets, std::string_view name, ErrorList& errors, SceneFile& out) {
   std::string problem;
   const auto file = assets.Paths().Resolve(name, ".json", problem);
   if (!file) {
-    result.errors.Add({std::string(name), 0, "", problem});
-    return result;
+    errors.Add({std::string(name), 0, "", problem});
+    return false;
   }
-  const auto doc = JsonDocument::Load(*file, assets.Paths().Display(*file), result.errors);
-  if (!doc) return result;
-  if (!AssetStore::CheckHeader(*doc, SCENE_FORMAT, SCENE_VERSION, result.errors)) return result;
+  const auto doc = JsonDocument::Load(*file, assets.Paths().Display(*file), errors);
+  if (!doc) return false;
+  if (!AssetStore::CheckHeader(*doc, SCENE_FORMAT, SCENE_VERSION, errors)) return false;
 
-  DecodeContext ctx(*doc, result.errors, assets.GetRegistry(), &assets);
+  const std::size_t errorsBefore = errors.Size();
+  DecodeContext ctx(*doc, errors, assets.GetRegistry(), &assets);
   const Json& root = doc->Root();
   reflect::CheckKeys(root, "", ctx, {"format", "version", "layers", "ignoreCollisions", "objects"},
                      "a scene");
-  ReadLayers(root, ctx, result.settings);
-  ReadIgnoredCollisions(root, ctx, result.settings);
+  ReadLayers(root, ctx, out.settings);
+  ReadIgnoredCollisions(root, ctx, out.settings);
 
-  std::vector<ObjectDesc> objects;
   if (const auto list = root.find("objects"); list != root.end()) {
     std::size_t size = 0;
     if (reflect::ReadArray(*list, "/objects", ctx, size)) {
-      objects.resize(size);
+      out.objects.resize(size);
       for (std::size_t i = 0; i < size; ++i) {
         std::string pointer = "/objects";
         AppendPointerIndex(pointer, i);
-        tree::ReadObject((*list)[i], pointer, ctx, objects[i]);
+        tree::ReadObject((*list)[i], pointer, ctx, out.objects[i]);
       }
     }
   }
   std::vector<const ObjectDesc*> roots;
-  for (const ObjectDesc& object : objects) roots.push_back(&object);
+  for (const ObjectDesc& object : out.objects) roots.push_back(&object);
   tree::CheckReferences(ctx, roots, true);
-  if (!result.errors.Empty()) {
-    result.errors.SortByPlace();
-    return result;
-  }
+  errors.SortByPlace();
+  return errors.Size() == errorsBefore;
+}
+
+}  // namespace
+
+ErrorList CheckScene(AssetStore& assets, std::string_view name) {
+  ErrorList errors;
+  SceneFile file;
+  ReadSceneFile(assets, name, errors, file);
+  return errors;
+}
+
+SceneLoadResult LoadScene(Scene& scene, AssetStore& assets, std::string_view name) {
+  SceneLoadResult result;
+  SceneFile file;
+  if (!ReadSceneFile(assets, name, result.errors, file)) return result;
+  result.settings = file.settings;
 
   for (const std::string& layer : result.settings.layers) scene.AddLayer(layer);
   Scene::Batch batch(scene);
   tree::BuildState state{{}, assets.GetRegistry(), &result.errors};
   std::vector<Object*> built;
-  for (const ObjectDesc& object : objects) {
+  for (const ObjectDesc& object : file.objects) {
     built.push_back(&tree::Build(object, scene, nullptr, state));
     result.roots.emplace_back(built.back());
   }

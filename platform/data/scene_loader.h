@@ -42,6 +42,10 @@ struct SceneLoadResult {
 // that OnCreate runs after the whole scene exists, first object first. When the file has any
 // error nothing is built and the errors say why.
 SceneLoadResult LoadScene(Scene& scene, AssetStore& assets, std::string_view name = "scene");
+// Reads and checks the scene file and everything it refers to, building nothing (the level
+// tool's validate). Problems that only building can show (a layer a template names but the
+// scene lacks) are not found here.
+ErrorList CheckScene(AssetStore& assets, std::string_view name = "scene");
 
 inline constexpr std::string_view SCENE_FORMAT = "slimeline-scene";
 inline constexpr int SCENE_VERSION = 1;

@@ -152,6 +152,22 @@ const Case CASES[] = {
      TemplateFile(R"("children": [{"template": "pickup",
        "overrides": [{"object": "Glow", "type": "Marker"}]}])"),
      {"t.json:3: /children/0/overrides/0/object: no object \"Glow\" in \"pickup\""}},
+    {"number out of range",
+     TemplateFile(R"("components": [{"type": "Probe", "speed": 1e300}])"),
+     {"t.json:2: /components/0/speed: the number is too large"}},
+    {"deep nesting",
+     TemplateFile([] {
+       std::string nested = "\"children\": [{}]";
+       for (int i = 0; i < 64; ++i) nested = "\"children\": [{" + nested + "}]";
+       return nested;
+     }()),
+     {"t.json:2: " +
+      [] {
+        std::string pointer;
+        for (int i = 0; i < 64; ++i) pointer += "/children/0";
+        return pointer;
+      }() +
+      ": children nest deeper than 64 levels"}},
     {"every error of a file",
      TemplateFile("\"name\": 5,\n\"components\": [{\"type\": \"Probe\", \"speed\": true,\n"
                   "\"mood\": 1}]"),

@@ -89,6 +89,7 @@ TEST_F(SceneLoaderTest, ABrokenSceneBuildsNothingAndSaysWhy) {
   const SceneLoadResult result = LoadScene(_scene, _store);
   std::vector<std::string> got;
   for (const DataError& e : result.errors.Errors()) got.push_back(FormatError(e));
+  EXPECT_EQ(CheckScene(_store).Errors(), result.errors.Errors());
   const std::string file = _content.Shown("scene.json");
   EXPECT_EQ(got, (std::vector<std::string>{
                      file + ":2: /layers/2: layer \"Player\" is listed twice",
