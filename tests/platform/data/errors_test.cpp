@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/data/asset_store.h"
 #include "platform/data/template.h"
 #include "tests/platform/data/data_test_support.h"
@@ -226,6 +228,49 @@ TEST(DataAssets, LoadByNameAndRejectObjectReferences) {
   ErrorList again;
   EXPECT_EQ(store.Load("data/bad", again), nullptr);
   EXPECT_EQ(again.Size(), 1u);
+}
+
+// An asset kind of another module, loaded from its own format.
+class Note final : public Asset {
+ public:
+  std::string text;
+};
+
+class NoteHolder final : public Component {
+ public:
+  Ref<Note> note;
+};
+
+TEST(AssetFormats, OtherModulesLoadTheirOwnFormats) {
+  test::TempContent content;
+  content.Write("notes/hello.json", R"({"format": "test-note", "version": 1, "text": "hi"})");
+  content.Write("notes/bad.json", "{\"format\": \"test-note\", \"version\": 1,\n\"text\": 3}");
+  content.Write("holder.json", R"({"format": "slimeline-template", "version": 1,
+    "components": [{"type": "NoteHolder", "note": "notes/hello"}]})");
+  Registry registry;
+  registry.Register<NoteHolder>("NoteHolder").Field("note", &NoteHolder::note);
+  registry.RegisterAssetFormat("test-note", [](AssetLoadContext& ctx) -> std::unique_ptr<Asset> {
+    if (!AssetStore::CheckHeader(ctx.doc, "test-note", 1, ctx.errors)) return nullptr;
+    DecodeContext decode(ctx.doc, ctx.errors, ctx.store.GetRegistry(), &ctx.store);
+    auto note = std::make_unique<Note>();
+    const Json text = ctx.doc.Root().value("text", Json());
+    if (!reflect::ReadString(text, "/text", decode, note->text)) return nullptr;
+    return note;
+  });
+  AssetStore store(ContentPaths(content.Dir()), registry);
+
+  ErrorList errors;
+  const Template* holder = store.LoadTemplate("holder", errors);
+  ASSERT_NE(holder, nullptr) << errors.ToString();
+  Scene scene;
+  Object& root = Instantiate(*holder, scene);
+  ASSERT_TRUE(root.GetComponent<NoteHolder>()->note);
+  EXPECT_EQ(root.GetComponent<NoteHolder>()->note->text, "hi");
+
+  EXPECT_EQ(store.Load<Note>("notes/bad", errors), nullptr);
+  ASSERT_EQ(errors.Size(), 1u);
+  EXPECT_EQ(FormatError(errors[0]),
+            content.Shown("notes/bad.json") + ":2: /text: expected a string, got a number");
 }
 
 }  // namespace
