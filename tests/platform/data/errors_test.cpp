@@ -195,6 +195,9 @@ TEST(DataAssets, LoadByNameAndRejectObjectReferences) {
   content.Write("data/bad.json",
                 "{\"format\": \"slimeline-data\", \"version\": 1,\n"
                 "\"type\": \"Probe\"}");
+  content.Write("data/pointing.json",
+                "{\"format\": \"slimeline-data\", \"version\": 1,\n"
+                "\"type\": \"Tuning\", \"fields\": {\"where\": \"Body\"}}");
   content.Write("data/unknown.json",
                 "{\"format\": \"slimeline-data\", \"version\": 1,\n"
                 "\"type\": \"Nope\", \"extra\": 1}");
@@ -213,6 +216,7 @@ TEST(DataAssets, LoadByNameAndRejectObjectReferences) {
 
   EXPECT_EQ(store.Load("data/bad", errors), nullptr);
   EXPECT_EQ(store.Load("data/unknown", errors), nullptr);
+  EXPECT_EQ(store.Load("data/pointing", errors), nullptr);
   std::vector<std::string> got;
   for (const DataError& e : errors.Errors()) got.push_back(FormatError(e));
   EXPECT_EQ(got,
@@ -222,6 +226,8 @@ TEST(DataAssets, LoadByNameAndRejectObjectReferences) {
                     ":2: /extra: unknown key \"extra\" in a data asset (expected format, "
                     "version, type, fields)",
                 content.Shown("data/unknown.json") + ":2: /type: unknown data asset type \"Nope\"",
+                content.Shown("data/pointing.json") +
+                    ":2: /fields/where: a data asset cannot point at objects",
             }));
 
   // Asking again for a broken asset gives its errors again, found once.

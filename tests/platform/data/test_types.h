@@ -19,6 +19,7 @@ class Tuning final : public DataAsset {
   float speed = 0.0f;
   int lives = 0;
   std::vector<Ref<Tuning>> others;
+  Ref<Object> where;  // always an error: data assets have no objects
 };
 
 class Marker final : public Component {
@@ -119,7 +120,8 @@ inline void RegisterTestTypes(Registry& registry) {
   registry.Register<Tuning>("Tuning")
       .Field("speed", &Tuning::speed)
       .Field("lives", &Tuning::lives)
-      .Field("others", &Tuning::others);
+      .Field("others", &Tuning::others)
+      .Field("where", &Tuning::where);
   registry.Register<Marker>("Marker").Field("label", &Marker::label);
   registry.Register<Entry>("Entry")
       .Field("title", &Entry::title)
