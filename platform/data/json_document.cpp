@@ -72,6 +72,8 @@ class JsonLineHandler {
                   ErrorList& errors)
       : _doc(doc), _counter(counter), _text(text), _errors(errors) {}
 
+  // The names below are nlohmann's SAX interface.
+  // NOLINTBEGIN(readability-identifier-naming)
   bool null() { return Add(Json(nullptr)) != nullptr; }
   bool boolean(bool value) { return Add(Json(value)) != nullptr; }
   bool number_integer(Json::number_integer_t value) { return Add(Json(value)) != nullptr; }
@@ -102,6 +104,7 @@ class JsonLineHandler {
     _errors.Add({_doc._file, line, "", SyntaxMessage(e.what())});
     return false;
   }
+  // NOLINTEND(readability-identifier-naming)
 
  private:
   struct Frame {
