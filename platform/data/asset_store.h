@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/data/asset.h"
 #include "platform/data/content_paths.h"
@@ -48,6 +49,11 @@ class AssetStore {
   T* Load(std::string_view name, ErrorList& errors, const DataError* referencedFrom = nullptr);
   const Template* LoadTemplate(std::string_view name, ErrorList& errors);
 
+  // The scene's layer names, once the scene file has given them: templates read from then on
+  // have their "layer" names checked as they load (the level tool sees them without building).
+  void SetLayers(std::vector<std::string> layers) { _layers = std::move(layers); }
+  const std::vector<std::string>& Layers() const { return _layers; }
+
   const ContentPaths& Paths() const { return _paths; }
   const Registry& GetRegistry() const { return _registry; }
 
@@ -70,6 +76,7 @@ class AssetStore {
   ContentPaths _paths;
   const Registry& _registry;
   std::unordered_map<std::string, Entry> _entries;
+  std::vector<std::string> _layers;
 };
 
 template <class T>

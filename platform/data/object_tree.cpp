@@ -206,6 +206,13 @@ bool ReadObject(const Json& value, std::string& pointer, DecodeContext& ctx, Obj
                [&](const Json& v) {
                  std::string layer;
                  if (!reflect::ReadString(v, pointer, ctx, layer)) return false;
+                 if (ctx.Assets() && !ctx.Assets()->Layers().empty()) {
+                   const auto& layers = ctx.Assets()->Layers();
+                   if (std::find(layers.begin(), layers.end(), layer) == layers.end()) {
+                     ctx.Error(pointer, "the scene has no layer \"" + layer + "\"");
+                     return false;
+                   }
+                 }
                  out.layer = std::move(layer);
                  out.layerLine = ctx.Document().Line(pointer);
                  out.layerPointer = pointer;

@@ -99,6 +99,7 @@ bool ReadSceneFile(AssetStore& assets, std::string_view name, ErrorList& errors,
                      "a scene");
   ReadLayers(root, ctx, out.settings);
   ReadIgnoredCollisions(root, ctx, out.settings);
+  assets.SetLayers(out.settings.layers);
 
   if (const auto list = root.find("objects"); list != root.end()) {
     std::size_t size = 0;

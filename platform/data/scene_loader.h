@@ -43,8 +43,8 @@ struct SceneLoadResult {
 // error nothing is built and the errors say why.
 SceneLoadResult LoadScene(Scene& scene, AssetStore& assets, std::string_view name = "scene");
 // Reads and checks the scene file and everything it refers to, building nothing (the level
-// tool's validate). Problems that only building can show (a layer a template names but the
-// scene lacks) are not found here.
+// tool's validate). Both this and LoadScene give `assets` the scene's layers, so that the
+// templates loaded afterwards have their layer names checked as they load.
 ErrorList CheckScene(AssetStore& assets, std::string_view name = "scene");
 
 inline constexpr std::string_view SCENE_FORMAT = "slimeline-scene";

@@ -100,6 +100,20 @@ TEST_F(SceneLoaderTest, ABrokenSceneBuildsNothingAndSaysWhy) {
   EXPECT_TRUE(Ordered::Journal().empty());
 }
 
+TEST_F(SceneLoaderTest, TemplatesLoadedAfterTheSceneHaveTheirLayersChecked) {
+  _content.Write("scene.json", R"({"format": "slimeline-scene", "version": 1,
+    "layers": ["Default", "Player"],
+    "objects": [{"template": "runner"}]})");
+  _content.Write("runner.json",
+                 "{\"format\": \"slimeline-template\", \"version\": 1,\n"
+                 "\"children\": [{\"layer\": \"Player\"}, {\"layer\": \"Plyer\"}]}");
+  const ErrorList errors = CheckScene(_store);
+  ASSERT_EQ(errors.Size(), 1u) << errors.ToString();
+  EXPECT_EQ(FormatError(errors[0]), _content.Shown("runner.json") +
+                                        ":2: /children/1/layer: the scene has no layer \"Plyer\"");
+  EXPECT_EQ(_scene.ObjectCount(), 0u);
+}
+
 TEST_F(SceneLoaderTest, MissingSceneFileIsAnError) {
   const SceneLoadResult result = LoadScene(_scene, _store);
   ASSERT_EQ(result.errors.Size(), 1u);
