@@ -1,5 +1,6 @@
 #include "platform/data/json_document.h"
 
+#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -65,7 +66,8 @@ std::string SyntaxMessage(const std::string& what) {
 
 }  // namespace
 
-// Builds the DOM and the pointer → line table in one pass.
+// Builds the DOM and the value → line table in one pass. An object's members stay where they
+// are made; an array's elements move while it grows, so their lines are filed when it closes.
 class JsonLineHandler {
  public:
   JsonLineHandler(JsonDocument& doc, const LineCounter& counter, std::string_view text,
@@ -88,9 +90,8 @@ class JsonLineHandler {
   bool start_array(std::size_t) { return Open(Json::array()); }
   bool end_array() { return Close(); }
   bool key(Json::string_t& key) {
-    Frame& frame = _frames.back();
-    if (frame.container->contains(key)) {
-      std::string pointer = _pointer;
+    if (_frames.back().container->contains(key)) {
+      std::string pointer = CurrentPointer();
       AppendPointerKey(pointer, key);
       _errors.Add({_doc._file, _counter.tokenLine, pointer, "duplicate key \"" + key + "\""});
     }
@@ -109,50 +110,62 @@ class JsonLineHandler {
  private:
   struct Frame {
     Json* container;
-    std::size_t pointerLength;
+    std::string token;              // this container's key or index in its parent
+    std::vector<int> elementLines;  // arrays: the line of each element so far
   };
 
   Json* Add(Json value) {
-    const std::size_t length = _pointer.size();
-    Json* added = nullptr;
     if (_frames.empty()) {
       *_doc._root = std::move(value);
-      added = _doc._root.get();
-    } else if (Json& container = *_frames.back().container; container.is_array()) {
-      AppendPointerIndex(_pointer, container.size());
-      container.push_back(std::move(value));
-      added = &container.back();
-    } else {
-      AppendPointerKey(_pointer, _key);
-      Json& slot = container[_key];
-      slot = std::move(value);
-      added = &slot;
+      _doc._lines[_doc._root.get()] = _counter.tokenLine;
+      return _doc._root.get();
     }
-    _doc._lines[_pointer] = _counter.tokenLine;
-    _pointer.resize(length);
-    return added;
+    Frame& frame = _frames.back();
+    Json& container = *frame.container;
+    if (container.is_array()) {
+      container.push_back(std::move(value));
+      frame.elementLines.push_back(_counter.tokenLine);
+      return &container.back();
+    }
+    Json& slot = container[_key];
+    slot = std::move(value);
+    _doc._lines[&slot] = _counter.tokenLine;
+    return &slot;
   }
 
   bool Open(Json container) {
-    const std::size_t length = _pointer.size();
-    Json* added = Add(std::move(container));
-    // Re-derive this container's own pointer: Add put it back to the parent's.
+    std::string token;
     if (!_frames.empty()) {
       const Json& parent = *_frames.back().container;
-      if (parent.is_array()) {
-        AppendPointerIndex(_pointer, parent.size() - 1);
-      } else {
-        AppendPointerKey(_pointer, _key);
-      }
+      token = parent.is_array() ? std::to_string(parent.size()) : _key;
     }
-    _frames.push_back({added, length});
+    Json* added = Add(std::move(container));
+    _frames.push_back({added, std::move(token), {}});
     return true;
   }
 
   bool Close() {
-    _pointer.resize(_frames.back().pointerLength);
+    Frame& frame = _frames.back();
+    if (frame.container->is_array()) {
+      for (std::size_t i = 0; i < frame.elementLines.size(); ++i) {
+        _doc._lines[&(*frame.container)[i]] = frame.elementLines[i];
+      }
+    }
     _frames.pop_back();
     return true;
+  }
+
+  std::string CurrentPointer() const {
+    std::string pointer;
+    for (std::size_t i = 1; i < _frames.size(); ++i) {
+      if (_frames[i - 1].container->is_array()) {
+        pointer += '/';
+        pointer += _frames[i].token;
+      } else {
+        AppendPointerKey(pointer, _frames[i].token);
+      }
+    }
+    return pointer;
   }
 
   JsonDocument& _doc;
@@ -160,7 +173,6 @@ class JsonLineHandler {
   std::string_view _text;
   ErrorList& _errors;
   std::vector<Frame> _frames;
-  std::string _pointer;
   std::string _key;
 };
 
@@ -207,12 +219,37 @@ std::optional<JsonDocument> JsonDocument::Load(const std::filesystem::path& path
 }
 
 int JsonDocument::Line(std::string_view pointer) const {
-  std::string key(pointer);
-  while (true) {
-    if (auto found = _lines.find(key); found != _lines.end()) return found->second;
-    if (key.empty()) return 1;
-    key.resize(key.rfind('/'));
+  // Follow the pointer as far as the document goes; the last value reached holds the line.
+  const Json* at = _root.get();
+  while (!pointer.empty() && pointer.front() == '/') {
+    pointer.remove_prefix(1);
+    const std::size_t end = pointer.find('/');
+    const std::string_view raw = pointer.substr(0, end);
+    pointer = end == std::string_view::npos ? std::string_view() : pointer.substr(end);
+    const Json* next = nullptr;
+    if (at->is_object()) {
+      std::string key;
+      for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '~' && i + 1 < raw.size()) {
+          key += raw[i + 1] == '1' ? '/' : '~';
+          ++i;
+        } else {
+          key += raw[i];
+        }
+      }
+      if (const auto found = at->find(key); found != at->end()) next = &*found;
+    } else if (at->is_array()) {
+      std::size_t index = 0;
+      const auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), index);
+      if (ec == std::errc() && end == raw.data() + raw.size() && index < at->size()) {
+        next = &(*at)[index];
+      }
+    }
+    if (!next) break;
+    at = next;
   }
+  const auto found = _lines.find(at);
+  return found == _lines.end() ? 1 : found->second;
 }
 
 DataError JsonDocument::Error(std::string_view pointer, std::string message) const {

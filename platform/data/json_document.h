@@ -41,7 +41,7 @@ class JsonDocument {
 
   std::unique_ptr<Json> _root;
   std::string _file;
-  std::unordered_map<std::string, int> _lines;  // JSON pointer → 1-based line
+  std::unordered_map<const Json*, int> _lines;  // value → 1-based line; values never move
 
   friend class JsonLineHandler;
 };
