@@ -107,14 +107,15 @@ void Scene::OnComponentAdded(Component& component) {
   Refresh(component);
 }
 
-void Scene::EndBatch() {
+void Scene::EndBatch(std::size_t start) {
   if (--_batchDepth > 0) return;
   // Components may add components (or open batches) from OnCreate: take the queue as it grows.
-  for (std::size_t i = 0; i < _batchQueue.size(); ++i) {
+  // `start` is above 0 when this batch was opened while an outer one was being brought up.
+  for (std::size_t i = start; i < _batchQueue.size(); ++i) {
     Ref<Component> component = _batchQueue[i];
     if (component) Refresh(*component);
   }
-  _batchQueue.clear();
+  _batchQueue.erase(_batchQueue.begin() + static_cast<std::ptrdiff_t>(start), _batchQueue.end());
 }
 
 void Scene::Refresh(Component& component) {

@@ -51,15 +51,20 @@ class Scene {
 
   // While a batch is open, new components wait: when the last batch closes they get OnCreate
   // and OnEnabled in creation order, so a template's components can find each other.
+  // A batch opened from a component's OnCreate while an outer batch is being brought up starts
+  // its own components first; the outer batch's remaining ones follow.
   class Batch {
    public:
-    explicit Batch(Scene& scene) : _scene(&scene) { ++_scene->_batchDepth; }
+    explicit Batch(Scene& scene) : _scene(&scene), _start(scene._batchQueue.size()) {
+      ++_scene->_batchDepth;
+    }
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
-    ~Batch() { _scene->EndBatch(); }
+    ~Batch() { _scene->EndBatch(_start); }
 
    private:
     Scene* _scene;
+    std::size_t _start;
   };
 
   void Frame(double realSeconds);
@@ -95,7 +100,7 @@ class Scene {
   void StartRunning(Component& component);
   void StopRunning(Component& component);
   void OnHierarchyActiveChanged(Object& root, bool wasActive);
-  void EndBatch();
+  void EndBatch(std::size_t start);
   void RunFirstFrames();
   template <class Hook>
   void ForEachRunning(Hook hook);

@@ -1,10 +1,11 @@
+#include "platform/core/scene.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/core/scene.h"
 
 namespace platform {
 namespace {
@@ -95,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                         s.Frame(FRAME);
                         o.SetActive(true);
                       },
-                      {"a:OnCreate", "a:OnEnabled", "a:OnFirstFrame", "a:OnFrame",
-                       "a:OnDisabled", "a:OnEnabled"}},
+                      {"a:OnCreate", "a:OnEnabled", "a:OnFirstFrame", "a:OnFrame", "a:OnDisabled",
+                       "a:OnEnabled"}},
         LifecycleCase{"ParentDeactivationReachesChildren",
                       [](Scene& s, Lines& log) {
                         Object& parent = s.CreateObject("p");
@@ -108,15 +109,29 @@ INSTANTIATE_TEST_SUITE_P(
                         log.push_back(child.ActiveInHierarchy() ? "active" : "inactive");
                       },
                       {"c:OnCreate", "c:OnEnabled", "c:OnDisabled", "inactive"}},
-        LifecycleCase{"BatchDefersCreateUntilTreeExists",
+        LifecycleCase{
+            "BatchDefersCreateUntilTreeExists",
+            [](Scene& s, Lines& log) {
+              Scene::Batch batch(s);
+              Object& root = s.CreateObject("root");
+              root.AddComponent<Journal>(log, "a");
+              log.push_back("built a");
+              s.CreateObject("child", &root.GetTransform()).AddComponent<Journal>(log, "b");
+            },
+            {"built a", "a:OnCreate", "a:OnEnabled", "b:OnCreate", "b:OnEnabled"}},
+        LifecycleCase{"BatchOpenedFromOnCreateStartsBeforeTheRestOfTheOuterBatch",
                       [](Scene& s, Lines& log) {
                         Scene::Batch batch(s);
-                        Object& root = s.CreateObject("root");
-                        root.AddComponent<Journal>(log, "a");
-                        log.push_back("built a");
-                        s.CreateObject("child", &root.GetTransform()).AddComponent<Journal>(log, "b");
+                        Object& spawner = s.CreateObject("spawner");
+                        spawner.AddComponent<Journal>(log, "a").onCreate = [&s, &log] {
+                          Scene::Batch inner(s);
+                          s.CreateObject("spawned").AddComponent<Journal>(log, "c");
+                          log.push_back("built c");
+                        };
+                        s.CreateObject("next").AddComponent<Journal>(log, "b");
                       },
-                      {"built a", "a:OnCreate", "a:OnEnabled", "b:OnCreate", "b:OnEnabled"}},
+                      {"a:OnCreate", "built c", "c:OnCreate", "c:OnEnabled", "a:OnEnabled",
+                       "b:OnCreate", "b:OnEnabled"}},
         LifecycleCase{"DestroyIsDeferredToFrameEnd",
                       [](Scene& s, Lines& log) {
                         Object& o = s.CreateObject("o");

@@ -1,0 +1,103 @@
+#include "platform/data/content_paths.h"
+
+#include <fmt/format.h>
+
+#include <system_error>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsFolder(const std::string& dir) {
+  std::error_code ec;
+  return !dir.empty() && fs::is_directory(dir, ec);
+}
+
+// True when `inner` is `outer` or lies below it; both canonical.
+bool IsWithin(const fs::path& inner, const fs::path& outer) {
+  auto o = outer.begin();
+  auto i = inner.begin();
+  for (; o != outer.end(); ++o, ++i) {
+    // A trailing separator leaves an empty last element: nothing more to compare.
+    if (o->empty()) break;
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return true;
+}
+
+std::string NameProblem(std::string_view name) {
+  if (name.empty()) return "an empty asset name";
+  if (name.find('\0') != std::string_view::npos) return "a name holding a NUL character";
+  if (name.find('\\') != std::string_view::npos) {
+    return "a name with a backslash; folders are separated by '/'";
+  }
+  if (name.front() == '/')
+    return "an absolute path; asset names are relative to the content folder";
+  if (name.size() > 1 && name[1] == ':') return "a drive path; asset names are relative";
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    const std::string_view step = name.substr(start, end - start);
+    if (step == "..") return "a \"..\" step, which would leave the content folder";
+    if (step.empty() || step == ".") return "an empty or \".\" step in the asset name";
+    start = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
+ContentPaths::ContentPaths(fs::path root) : _root(std::move(root)) {}
+
+std::optional<ContentPaths> ContentPaths::Find(const ContentSearch& search, std::string& error) {
+  if (!search.explicitDir.empty()) {
+    if (IsFolder(search.explicitDir)) return ContentPaths(search.explicitDir);
+    error = fmt::format("the content folder \"{}\" does not exist", search.explicitDir);
+    return std::nullopt;
+  }
+  if (IsFolder(search.sourceDir)) return ContentPaths(search.sourceDir);
+  if (IsFolder(search.installDir)) return ContentPaths(search.installDir);
+  error = fmt::format("no content folder found (looked in \"{}\" and \"{}\"); pass --content DIR",
+                      search.sourceDir, search.installDir);
+  return std::nullopt;
+}
+
+std::optional<fs::path> ContentPaths::Resolve(std::string_view name, std::string_view extension,
+                                              std::string& error) const {
+  if (std::string problem = NameProblem(name); !problem.empty()) {
+    error = fmt::format("\"{}\" is {}", name, problem);
+    return std::nullopt;
+  }
+  std::string relative(name);
+  if (!extension.empty() && !relative.ends_with(extension)) relative += extension;
+  fs::path file = _root / relative;
+
+  // The name itself stays inside; a symbolic link on the way could still lead out.
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(_root, ec);
+  if (ec) {
+    error = fmt::format("the content folder \"{}\" cannot be read", _root.string());
+    return std::nullopt;
+  }
+  const fs::path real = fs::weakly_canonical(file, ec);
+  if (ec || !IsWithin(real, root)) {
+    error = fmt::format("\"{}\" leads outside the content folder", name);
+    return std::nullopt;
+  }
+  return file;
+}
+
+std::string ContentPaths::Display(const fs::path& file) const {
+  std::error_code ec;
+  const fs::path cwd = fs::current_path(ec);
+  if (!ec && file.is_absolute()) {
+    const fs::path relative = file.lexically_relative(cwd);
+    if (!relative.empty() && *relative.begin() != "..") return relative.string();
+  }
+  return file.lexically_normal().string();
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Where the game may look for its content folder, most specific first. The app passes in the
+// folders it was built with; the library bakes none in.
+struct ContentSearch {
+  std::string explicitDir;  // from --content; when set it must exist, nothing else is tried
+  std::string sourceDir;    // the source tree's content/ (runs from a build tree)
+  std::string installDir;   // the installed data folder
+};
+
+// The content folder, and the only way to turn an asset name into a file inside it.
+class ContentPaths {
+ public:
+  explicit ContentPaths(std::filesystem::path root);
+
+  // The folder to use: `explicitDir` when given, else `sourceDir` when it is a folder, else
+  // `installDir`. nullopt with `error` set when the chosen folder is not there.
+  static std::optional<ContentPaths> Find(const ContentSearch& search, std::string& error);
+
+  const std::filesystem::path& Root() const { return _root; }
+
+  // The file of asset `name` ("levels/level1"), with `extension` (".json") added unless the name
+  // already ends with it. nullopt with `error` set when the name is malformed or leads outside the
+  // content folder: an absolute path, a ".." step, a backslash, or a symbolic link pointing out.
+  // The file itself need not exist.
+  std::optional<std::filesystem::path> Resolve(std::string_view name, std::string_view extension,
+                                               std::string& error) const;
+
+  // A file as shown in messages: relative to the working directory when it lies below it.
+  std::string Display(const std::filesystem::path& file) const;
+
+ private:
+  std::filesystem::path _root;
+};
+
+}  // namespace platform
