@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/data/registry.h"
+
+namespace game {
+
+// Makes every component, data asset and record of the game known to the content loader. Called
+// once at start-up, before any content is loaded.
+void RegisterGameTypes(platform::Registry& registry);
+
+}  // namespace game
