@@ -71,7 +71,9 @@ float Arc(Vec2 p, Vec2 centre, float radius, float thickness, float from, float 
 class Painter {
  public:
   Painter(int width, int height)
-      : _width(width), _height(height), _pixels(static_cast<std::size_t>(width * height)) {}
+      : _width(width),
+        _height(height),
+        _pixels(static_cast<std::size_t>(width * height), Color::Clear()) {}
 
   // `softness` widens the edge (pixels) for shadows and glows.
   void Fill(const Sdf& shape, const std::function<Color(Vec2)>& color, float softness = 1.0f) {
