@@ -46,6 +46,17 @@ void Canvas::SetScreenSize(Vec2 pixels) {
   UpdateScale();
 }
 
+void Canvas::SetMatchWidthOrHeight(float match) {
+  _match = Clamp01(match);
+  UpdateScale();
+}
+
+std::optional<Vec2> Canvas::WorldToCanvas(const Mat4& viewProjection, const Vec3& world) const {
+  const std::optional<Vec2> pixels = WorldToScreen(viewProjection, _screenSize, world);
+  if (!pixels) return std::nullopt;
+  return ScreenToCanvas(*pixels);
+}
+
 void Canvas::SetSafeArea(float topPixels, float bottomPixels) {
   _safeTop = std::max(topPixels, 0.0f);
   _safeBottom = std::max(bottomPixels, 0.0f);

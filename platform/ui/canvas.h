@@ -36,7 +36,7 @@ class Canvas final : public SceneSystem {
   const Vec2& ScreenSize() const { return _screenSize; }
   void SetScreenSize(Vec2 pixels);
   float MatchWidthOrHeight() const { return _match; }
-  void SetMatchWidthOrHeight(float match) { _match = Clamp01(match); }
+  void SetMatchWidthOrHeight(float match);
   // Pixels at the top (a notch) and bottom (a home bar) that elements fitting the safe area keep
   // clear of.
   float SafeAreaTop() const { return _safeTop; }
@@ -49,6 +49,8 @@ class Canvas final : public SceneSystem {
   Vec2 CanvasSize() const { return _screenSize / _scale; }
   Vec2 ScreenToCanvas(Vec2 pixels) const { return pixels / _scale; }
   Vec2 CanvasToScreen(Vec2 units) const { return units * _scale; }
+  // Where a world point appears on this canvas, in canvas units (see WorldToScreen).
+  std::optional<Vec2> WorldToCanvas(const Mat4& viewProjection, const Vec3& world) const;
 
   // Font and sprites; the process-wide shared set unless the app gives its own.
   const UiResources& Resources();

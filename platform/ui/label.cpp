@@ -1,6 +1,7 @@
 #include "platform/ui/label.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "platform/core/scene.h"
@@ -18,6 +19,14 @@ constexpr float SPRITE_SPACING = 0.06f;
 constexpr Vec2 OUTLINE_DIRECTIONS[] = {
     {1.0f, 0.0f},  {0.7071f, 0.7071f},   {0.0f, 1.0f},  {-0.7071f, 0.7071f},
     {-1.0f, 0.0f}, {-0.7071f, -0.7071f}, {0.0f, -1.0f}, {0.7071f, -0.7071f}};
+
+// The outline and the shadow are drawn as overlapping copies of the glyphs, whose alphas would
+// add up where they overlap and make a fading outline darker than its text. Each copy gets the
+// alpha that, over about four overlapping copies, adds up to the asked one (unchanged at 0 and 1).
+float CopyAlpha(float alpha) {
+  if (alpha >= 1.0f) return 1.0f;
+  return 1.0f - std::pow(1.0f - Clamp01(alpha), 0.25f);
+}
 
 }  // namespace
 
@@ -47,6 +56,11 @@ void Label::SetWrap(bool wrap) {
   _dirty = true;
 }
 
+void Label::SetShrinkToFit(bool shrink) {
+  _shrinkToFit = shrink;
+  _dirty = true;
+}
+
 void Label::SetLineSpacing(float spacing) {
   _lineSpacing = spacing;
   _dirty = true;
@@ -62,26 +76,27 @@ void Label::SetShadow(const Color& color, Vec2 offset) {
   _shadowOffset = offset;
 }
 
-float Label::Advance(const RichTextItem& item, const Font& font, const SpriteAtlas& sprites) const {
-  const float scale = _fontSize / static_cast<float>(Font::BASE_SIZE);
+float Label::Advance(const RichTextItem& item, const Font& font, const SpriteAtlas& sprites,
+                     float size) const {
+  const float scale = size / static_cast<float>(Font::BASE_SIZE);
   if (item.kind == RichTextItem::Kind::Character) {
     return font.GlyphOrReplacement(item.codepoint).advance * scale;
   }
   if (item.kind == RichTextItem::Kind::Sprite) {
     const Sprite* sprite = sprites.Get(item.sprite);
-    const float height = _fontSize * SPRITE_SCALE;
+    const float height = size * SPRITE_SCALE;
     const float width = sprite && sprite->pixelSize.y > 0.0f
                             ? height * sprite->pixelSize.x / sprite->pixelSize.y
                             : height;
-    return width + 2.0f * SPRITE_SPACING * _fontSize;
+    return width + 2.0f * SPRITE_SPACING * size;
   }
   return 0.0f;
 }
 
-void Label::LayOut(const Font& font, const SpriteAtlas& sprites, Vec2 rectMin, Vec2 rectMax) {
-  ParseRichText(_text, GetColor(), sprites.Count(), _items);
+void Label::LayOut(const Font& font, const SpriteAtlas& sprites, Vec2 rectMin, Vec2 rectMax,
+                   float size) {
   const float maxWidth = rectMax.x - rectMin.x;
-  const float scale = _fontSize / static_cast<float>(Font::BASE_SIZE);
+  const float scale = size / static_cast<float>(Font::BASE_SIZE);
 
   _lines.clear();
   std::size_t begin = 0;
@@ -98,13 +113,13 @@ void Label::LayOut(const Font& font, const SpriteAtlas& sprites, Vec2 rectMin, V
       haveSpace = false;
       continue;
     }
-    const float advance = Advance(item, font, sprites);
+    const float advance = Advance(item, font, sprites, size);
     if (_wrap && i > begin && width + advance > maxWidth) {
       if (haveSpace) {
         _lines.push_back({begin, lastSpace, widthAtSpace});
         begin = lastSpace + 1;
         width = 0.0f;
-        for (std::size_t k = begin; k < i; ++k) width += Advance(_items[k], font, sprites);
+        for (std::size_t k = begin; k < i; ++k) width += Advance(_items[k], font, sprites, size);
       } else {
         // One word longer than the line: break inside it.
         _lines.push_back({begin, i, width});
@@ -153,7 +168,7 @@ void Label::LayOut(const Font& font, const SpriteAtlas& sprites, Vec2 rectMin, V
     const float baseline = firstBaseline + static_cast<float>(l) * lineHeight;
     for (std::size_t i = line.begin; i < line.end; ++i) {
       const RichTextItem& item = _items[i];
-      const float advance = Advance(item, font, sprites);
+      const float advance = Advance(item, font, sprites, size);
       if (item.kind == RichTextItem::Kind::Character) {
         const Glyph& glyph = font.GlyphOrReplacement(item.codepoint);
         if (glyph.size.x > 0.0f && glyph.size.y > 0.0f) {
@@ -163,10 +178,9 @@ void Label::LayOut(const Font& font, const SpriteAtlas& sprites, Vec2 rectMin, V
         }
       } else if (item.kind == RichTextItem::Kind::Sprite) {
         if (const Sprite* sprite = sprites.Get(item.sprite)) {
-          const float height = _fontSize * SPRITE_SCALE;
-          const float width = advance - 2.0f * SPRITE_SPACING * _fontSize;
-          const Vec2 min(x + SPRITE_SPACING * _fontSize,
-                         baseline - capHeight * 0.5f - height * 0.5f);
+          const float height = size * SPRITE_SCALE;
+          const float width = advance - 2.0f * SPRITE_SPACING * size;
+          const Vec2 min(x + SPRITE_SPACING * size, baseline - capHeight * 0.5f - height * 0.5f);
           _quads.push_back({min, min + Vec2(width, height), sprite->uvMin, sprite->uvMax,
                             Color::White().WithAlpha(item.color.a), true});
         }
@@ -175,16 +189,29 @@ void Label::LayOut(const Font& font, const SpriteAtlas& sprites, Vec2 rectMin, V
     }
   }
   _textSize = Vec2(widest, (lines - 1.0f) * lineHeight + ascent + descent);
-  _dirty = false;
-  _laidOutColor = GetColor();
-  _laidOutMin = rectMin;
-  _laidOutMax = rectMax;
+  _laidOutFontSize = size;
 }
 
 void Label::EnsureLaidOut(Canvas& canvas, Vec2 rectMin, Vec2 rectMax) {
   if (_dirty || GetColor() != _laidOutColor || rectMin != _laidOutMin || rectMax != _laidOutMax) {
     const UiResources& resources = canvas.Resources();
-    LayOut(*resources.font, *resources.sprites, rectMin, rectMax);
+    ParseRichText(_text, GetColor(), resources.sprites->Count(), _items);
+    LayOut(*resources.font, *resources.sprites, rectMin, rectMax, _fontSize);
+    // Layout scales with the size, so one step fits unwrapped text; wrapped text reflows and
+    // may need another.
+    const Vec2 room = rectMax - rectMin;
+    for (int step = 0; step < 4 && _shrinkToFit; ++step) {
+      if (_textSize.x <= room.x + 0.01f && _textSize.y <= room.y + 0.01f) break;
+      const float fit =
+          std::min(room.x / std::max(_textSize.x, 1e-3f), room.y / std::max(_textSize.y, 1e-3f));
+      const float size = std::max(_laidOutFontSize * fit * 0.999f, _fontSize * MIN_SHRINK);
+      if (size >= _laidOutFontSize) break;
+      LayOut(*resources.font, *resources.sprites, rectMin, rectMax, size);
+    }
+    _dirty = false;
+    _laidOutColor = GetColor();
+    _laidOutMin = rectMin;
+    _laidOutMax = rectMax;
   }
 }
 
@@ -213,7 +240,7 @@ void Label::Build(DrawBuilder& builder, const RectTransform::Layout& layout, flo
 
   if (_shadowOffset != Vec2(0.0f) && _shadowColor.a > 0.0f) {
     // The shadow of the outlined text, when there is an outline.
-    const Color shadow = _shadowColor.WithAlpha(_shadowColor.a * alpha);
+    const Color shadow = _shadowColor.WithAlpha(CopyAlpha(_shadowColor.a * alpha));
     const std::size_t directions = _outlineWidth > 0.0f ? std::size(OUTLINE_DIRECTIONS) : 0;
     for (std::size_t d = 0; d <= directions; ++d) {
       const Vec2 offset =
@@ -226,7 +253,7 @@ void Label::Build(DrawBuilder& builder, const RectTransform::Layout& layout, flo
     }
   }
   if (_outlineWidth > 0.0f && _outlineColor.a > 0.0f) {
-    const Color outline = _outlineColor.WithAlpha(_outlineColor.a * alpha);
+    const Color outline = _outlineColor.WithAlpha(CopyAlpha(_outlineColor.a * alpha));
     for (const Vec2& direction : OUTLINE_DIRECTIONS) {
       const Vec2 offset = direction * _outlineWidth;
       for (const Quad& q : _quads) {

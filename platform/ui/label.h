@@ -23,6 +23,7 @@ enum class TextVerticalAlign { Top, Middle, Bottom };
 class Label final : public Graphic {
  public:
   static constexpr float SPRITE_SCALE = 1.05f;  // sprite height per font size
+  static constexpr float MIN_SHRINK = 0.3f;     // shrink-to-fit goes no smaller than this
 
   Label() : Graphic(false) {}
 
@@ -38,6 +39,12 @@ class Label final : public Graphic {
   // Breaks lines at spaces to fit the rectangle's width; '\n' always breaks.
   bool Wrap() const { return _wrap; }
   void SetWrap(bool wrap);
+  // Text too big for the rectangle is drawn smaller until it fits (a count-up that grows a digit),
+  // down to MIN_SHRINK of the font size.
+  bool ShrinkToFit() const { return _shrinkToFit; }
+  void SetShrinkToFit(bool shrink);
+  // The size the text was last laid out at: the font size, or less when shrunk to fit.
+  float LaidOutFontSize() const { return _laidOutFontSize; }
   // Multiplies the font's distance between baselines.
   float LineSpacing() const { return _lineSpacing; }
   void SetLineSpacing(float spacing);
@@ -71,8 +78,10 @@ class Label final : public Graphic {
     float width;
   };
 
-  void LayOut(const Font& font, const SpriteAtlas& sprites, Vec2 rectMin, Vec2 rectMax);
-  float Advance(const RichTextItem& item, const Font& font, const SpriteAtlas& sprites) const;
+  // Lays the parsed items out at `size`.
+  void LayOut(const Font& font, const SpriteAtlas& sprites, Vec2 rectMin, Vec2 rectMax, float size);
+  float Advance(const RichTextItem& item, const Font& font, const SpriteAtlas& sprites,
+                float size) const;
   void EnsureLaidOut(Canvas& canvas, Vec2 rectMin, Vec2 rectMax);
 
   std::string _text;
@@ -80,6 +89,7 @@ class Label final : public Graphic {
   TextAlign _align = TextAlign::Center;
   TextVerticalAlign _verticalAlign = TextVerticalAlign::Middle;
   bool _wrap = false;
+  bool _shrinkToFit = false;
   float _lineSpacing = 1.0f;
   Color _outlineColor = Color::Black();
   float _outlineWidth = 0.0f;
@@ -91,6 +101,7 @@ class Label final : public Graphic {
   Vec2 _laidOutMin{0.0f};
   Vec2 _laidOutMax{0.0f};
   Vec2 _textSize{0.0f};
+  float _laidOutFontSize = 0.0f;
   std::vector<RichTextItem> _items;
   std::vector<Line> _lines;
   std::vector<Quad> _quads;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -193,24 +194,47 @@ TEST(Label, OutlineAndShadowDrawBehindTheFill) {
   s.label.SetText("AB");
   s.label.SetColor(Color::White());
   s.label.SetOutline(Color::Black(), 4.0f);
-  s.label.SetShadow(Color(0, 0, 0, 0.5f), {0, 6});
+  s.label.SetShadow(Color(0.2f, 0.0f, 0.0f, 1.0f), {0, 6});
   s.ui.Frame();
   const DrawList2D& list = s.ui.canvas.DrawList();
   ASSERT_EQ(list.batches.size(), 1u);
-  // Per glyph: 9 shadow copies (outlined), 8 outline copies, the fill.
-  EXPECT_EQ(list.batches[0].indexCount, 2u * (9 + 8 + 1) * 6);
-  const Vertex2D& last = list.vertices.back();
-  EXPECT_EQ(last.color, Color::White());
-  EXPECT_EQ(list.vertices.front().color, Color(0, 0, 0, 0.5f));
+  // Per glyph: 9 shadow copies (the outlined text's shadow), 8 outline copies, the fill.
+  ASSERT_EQ(list.batches[0].indexCount, 2u * (9 + 8 + 1) * 6);
+  EXPECT_EQ(list.vertices.front().color, Color(0.2f, 0.0f, 0.0f, 1.0f));
+  EXPECT_EQ(list.vertices[2 * 9 * 4].color, Color::Black());
+  EXPECT_EQ(list.vertices.back().color, Color::White());
 }
 
-TEST(Label, GroupAlphaFadesTextOutlineAndSprites) {
+TEST(Label, FadingKeepsTheOutlineAsFaintAsTheText) {
   LabelScreen s;
   s.object.AddComponent<CanvasGroup>().SetAlpha(0.5f);
   s.label.SetText("1<sprite index=0>");
   s.label.SetOutline(Color::Black(), 3.0f);
   s.ui.Frame();
-  for (const Vertex2D& v : s.ui.canvas.DrawList().vertices) EXPECT_FLOAT_EQ(v.color.a, 0.5f);
+  const auto& vertices = s.ui.canvas.DrawList().vertices;
+  ASSERT_EQ(vertices.size(), (8u + 1u + 1u) * 4u);
+  // The copies overlap, so each is fainter; four of them add up to the group's alpha.
+  const float copy = vertices.front().color.a;
+  EXPECT_NEAR(1.0f - std::pow(1.0f - copy, 4.0f), 0.5f, 1e-4f);
+  for (std::size_t i = 8 * 4; i < vertices.size(); ++i) EXPECT_FLOAT_EQ(vertices[i].color.a, 0.5f);
+}
+
+TEST(Label, ShrinksToFitWhenAsked) {
+  LabelScreen s;
+  s.object.GetComponent<RectTransform>()->SetSizeDelta({300, 100});
+  s.label.SetFontSize(80.0f);
+  s.label.SetText("12345678<sprite index=0>");
+  const Vec2 full = s.label.TextSize();
+  EXPECT_GT(full.x, 300.0f);
+  s.label.SetShrinkToFit(true);
+  const Vec2 fitted = s.label.TextSize();
+  EXPECT_LE(fitted.x, 300.0f);
+  EXPECT_GT(fitted.x, 290.0f);
+  EXPECT_LT(s.label.LaidOutFontSize(), 80.0f);
+  // Short text keeps its size.
+  s.label.SetText("7");
+  s.label.TextSize();
+  EXPECT_EQ(s.label.LaidOutFontSize(), 80.0f);
 }
 
 }  // namespace

@@ -141,10 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Canvas, Layout,
 TEST(CanvasScale, MatchFactorMovesFromWidthToHeight) {
   UiScene ui({768.0f, 1024.0f});
   ui.canvas.SetMatchWidthOrHeight(0.0f);
-  ui.canvas.SetScreenSize({768.0f, 1024.0f});
   EXPECT_NEAR(ui.canvas.ScaleFactor(), 768.0f / 1080.0f, 1e-5f);
   ui.canvas.SetMatchWidthOrHeight(1.0f);
-  ui.canvas.SetScreenSize({768.0f, 1024.0f});
   EXPECT_NEAR(ui.canvas.ScaleFactor(), 1024.0f / 1920.0f, 1e-5f);
   EXPECT_NEAR(ui.canvas.CanvasSize().y, 1920.0f, 1e-2f);
 }
@@ -223,6 +221,12 @@ TEST(WorldToScreen, ProjectsThroughTheCameraOntoPixels) {
       EXPECT_NEAR(got->y, c.screen->y, 0.01f);
     }
   }
+  // On the canvas the same point is in canvas units: half the pixels at 540 × 960.
+  UiScene ui(screen);
+  const auto centre = ui.canvas.WorldToCanvas(viewProjection, {0.0f, 0.0f, -10.0f});
+  ASSERT_TRUE(centre.has_value());
+  EXPECT_NEAR(centre->x, 540.0f, 0.01f);
+  EXPECT_NEAR(centre->y, 960.0f, 0.01f);
 }
 
 }  // namespace
