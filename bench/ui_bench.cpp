@@ -11,6 +11,7 @@
 #include "platform/ui/drag_surface.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/ui_resources.h"
 
 namespace {
 
@@ -102,5 +103,15 @@ void BM_UiFrame(benchmark::State& state) {
   state.counters["vertices"] = static_cast<double>(canvas.DrawList().vertices.size());
 }
 BENCHMARK(BM_UiFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Start-up cost of the UI: rasterising the font's glyph atlas and drawing the sprite atlas.
+void BM_UiResourcesBuild(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(platform::UiResources::Build());
+}
+BENCHMARK(BM_UiResourcesBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
