@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/core/log.h"
 
@@ -165,11 +166,21 @@ std::unique_ptr<Font> Font::Load(const std::string& path) { return FontLoader::L
 
 std::unique_ptr<Font> Font::LoadDefault() {
   std::string_view list = SLIMELINE_UI_FONTS;
+  std::string preferred;
   while (!list.empty()) {
     const std::size_t colon = list.find(':');
     const std::string path(list.substr(0, colon));
     list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
-    if (auto font = Load(path)) return font;
+    if (preferred.empty()) preferred = path;
+    // A font that is not installed is the fallback's business; a broken one is reported.
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) continue;
+    if (auto font = Load(path)) {
+      if (path != preferred) {
+        LogWarning("ui.font_fallback", "{} is not installed; the screens use {}", preferred, path);
+      }
+      return font;
+    }
   }
   LogError("ui.font_missing",
            "no font could be loaded from {}; text will be blank (install fonts-comfortaa)",

@@ -50,6 +50,8 @@ RectTransform::Anchoring RectTransform::AnchorIn(const Layout* parent, const Can
   if (_fitsSafeArea) {
     min.y += canvas.SafeAreaTop() / canvas.ScaleFactor();
     max.y -= canvas.SafeAreaBottom() / canvas.ScaleFactor();
+    // Margins taller than the screen leave a line in the middle, not an inside-out rectangle.
+    if (max.y < min.y) min.y = max.y = (min.y + max.y) * 0.5f;
   }
   const Vec2 anchorMin = min + (max - min) * _anchorMin;
   const Vec2 anchorMax = min + (max - min) * _anchorMax;

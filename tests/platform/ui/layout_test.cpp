@@ -147,6 +147,17 @@ TEST(CanvasScale, MatchFactorMovesFromWidthToHeight) {
   EXPECT_NEAR(ui.canvas.CanvasSize().y, 1920.0f, 1e-2f);
 }
 
+TEST(SafeArea, MarginsTallerThanTheScreenCollapseToALine) {
+  UiScene ui({540.0f, 960.0f});
+  ui.canvas.SetSafeArea(900.0f, 900.0f);
+  RectTransform& rect = UiRect(ui.scene.CreateObject("safe"));
+  rect.Stretch();
+  rect.SetFitsSafeArea(true);
+  const RectTransform::Layout layout = rect.ComputeLayout();
+  EXPECT_EQ(layout.Size().y, 0.0f);
+  EXPECT_NEAR(layout.toScreen.Apply(layout.min).y, 480.0f, 1e-3f);
+}
+
 TEST(CanvasScale, ZeroSizedWindowKeepsTheScaleFinite) {
   UiScene ui({0.0f, 0.0f});
   EXPECT_GT(ui.canvas.ScaleFactor(), 0.0f);
