@@ -73,7 +73,9 @@ class Painter {
   Painter(int width, int height)
       : _width(width),
         _height(height),
-        _pixels(static_cast<std::size_t>(width * height), Color::Clear()) {}
+        _pixels(static_cast<std::size_t>(width * height), Color::Clear()),
+        _bled(_pixels.size(), false),
+        _bledNext(_pixels.size(), false) {}
 
   // `softness` widens the edge (pixels) for shadows and glows.
   void Fill(const Sdf& shape, const std::function<Color(Vec2)>& color, float softness = 1.0f) {
@@ -107,10 +109,47 @@ class Painter {
   int Height() const { return _height; }
   const Color& At(int x, int y) const { return _pixels[static_cast<std::size_t>(y * _width + x)]; }
 
+  // Gives fully transparent pixels the colour of their drawn neighbours (keeping alpha 0), a few
+  // pixels deep, so that filtering at a sprite's edge blends towards its own colour and not a
+  // light fringe.
+  void BleedColours(int passes) {
+    std::vector<Color> next = _pixels;
+    for (int pass = 0; pass < passes; ++pass) {
+      for (int y = 0; y < _height; ++y) {
+        for (int x = 0; x < _width; ++x) {
+          if (At(x, y).a > 0.0f) continue;
+          Color sum = Color::Clear();
+          float weight = 0.0f;
+          for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+              const int nx = x + dx;
+              const int ny = y + dy;
+              if (nx < 0 || ny < 0 || nx >= _width || ny >= _height) continue;
+              const Color& n = At(nx, ny);
+              if (n.a <= 0.0f && !_bled[Index(nx, ny)]) continue;
+              sum = sum + Color(n.r, n.g, n.b, 0.0f);
+              weight += 1.0f;
+            }
+          }
+          if (weight > 0.0f) {
+            next[Index(x, y)] = Color(sum.r / weight, sum.g / weight, sum.b / weight, 0.0f);
+            _bledNext[Index(x, y)] = true;
+          }
+        }
+      }
+      _pixels = next;
+      _bled = _bledNext;
+    }
+  }
+
  private:
+  std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y * _width + x); }
+
   int _width;
   int _height;
   std::vector<Color> _pixels;
+  std::vector<bool> _bled;  // transparent, with a colour taken from its neighbours
+  std::vector<bool> _bledNext;
 };
 
 struct SpriteDef {
@@ -383,7 +422,7 @@ class SpriteAtlasBuilder {
     image.width = ATLAS_WIDTH;
     image.height = height;
     image.rgba.assign(static_cast<std::size_t>(ATLAS_WIDTH * height * 4), 0);
-    // Transparent pixels keep a white colour, so that filtering at edges does not darken.
+    // The padding between sprites stays transparent white.
     for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
       image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
     }
@@ -392,12 +431,12 @@ class SpriteAtlasBuilder {
       const SpriteDef& def = defs[i];
       Painter painter(def.width, def.height);
       def.paint(painter);
+      painter.BleedColours(3);
       for (int py = 0; py < def.height; ++py) {
         for (int px = 0; px < def.width; ++px) {
           const Color& c = painter.At(px, py);
           const std::size_t at =
               static_cast<std::size_t>(((places[i].y + py) * ATLAS_WIDTH + places[i].x + px) * 4);
-          if (c.a <= 0.0f) continue;
           image.rgba[at] = ToByte(c.r);
           image.rgba[at + 1] = ToByte(c.g);
           image.rgba[at + 2] = ToByte(c.b);

@@ -50,6 +50,23 @@ TEST(SpriteAtlas, HoldsTheGameSpritesWithTheCoinFirst) {
   }
 }
 
+TEST(SpriteAtlas, TransparentEdgesCarryTheSpritesColourForFiltering) {
+  const SpriteAtlas& atlas = *UiResources::Shared()->sprites;
+  const ImageData& image = atlas.Image();
+  const Sprite& chest = atlas.Get(SpriteId::Chest);  // a dark outline all round
+  const int y = static_cast<int>((chest.uvMin.y + chest.uvMax.y) * 0.5f * image.height);
+  int x = static_cast<int>(chest.uvMin.x * image.width);
+  const auto pixel = [&](int px) {
+    return &image.rgba[static_cast<std::size_t>((y * image.width + px) * 4)];
+  };
+  while (pixel(x)[3] < 128) ++x;
+  const std::uint8_t* outside = pixel(x - 2);
+  EXPECT_EQ(outside[3], 0);
+  // Dark like the outline, not the white of empty atlas space.
+  EXPECT_LT(outside[0], 100);
+  EXPECT_NEAR(outside[0], pixel(x)[0], 40);
+}
+
 TEST(Image, ColourTimesTheAlphaOfEveryGroupAbove) {
   UiScene ui;
   Object& panel = ui.Element("panel", nullptr, {0, 0}, {1, 1}, Vec2(0.5f), {0, 0}, {0, 0});
