@@ -207,23 +207,29 @@ void PaintChest(Painter& p) {
   p.Fill([](Vec2 q) { return Capsule(q, {40, 34}, {72, 30}, 4.0f); }, Color(1, 1, 1, 0.35f));
 }
 
+// A hand pointing up, as the finish tutorial's "tap" hint: the index finger raised over a fist,
+// the thumb folded across it.
 void PaintHand(Painter& p) {
-  const Color skin{1.0f, 0.95f, 0.88f, 1.0f};
+  const Color skin{1.0f, 0.93f, 0.84f, 1.0f};
   const Color cuff{0.36f, 0.62f, 0.98f, 1.0f};
-  const auto finger = [](Vec2 q) { return Capsule(q, {66, 28}, {66, 112}, 16.0f); };
-  const auto fist = [](Vec2 q) { return RoundBox(q, {88, 132}, {40, 36}, 22.0f); };
-  const auto knuckles = [](Vec2 q) {
-    return std::min({Circle(q, {108, 104}, 15.0f), Circle(q, {122, 120}, 14.0f)});
-  };
-  const auto thumb = [](Vec2 q) { return Capsule(q, {54, 138}, {30, 110}, 14.0f); };
-  const auto hand = [=](Vec2 q) { return std::min({finger(q), fist(q), knuckles(q), thumb(q)}); };
-  const auto cuffShape = [](Vec2 q) { return RoundBox(q, {92, 176}, {38, 12}, 6.0f); };
-  p.Fill([=](Vec2 q) { return std::min(hand(q), cuffShape(q)) - 6.0f; }, INK);
-  p.Fill(hand, Painter::Vertical(Color::White(), skin, 20, 170));
-  p.Fill([=](Vec2 q) { return std::abs(knuckles(q)) - 1.5f; }, INK.WithAlpha(0.35f));
-  p.Fill([=](Vec2 q) { return std::abs(thumb(q) + 2.0f) - 1.5f; }, INK.WithAlpha(0.25f));
+  const auto finger = [](Vec2 q) { return Capsule(q, {62, 26}, {62, 112}, 17.0f); };
+  const auto fist = [](Vec2 q) { return RoundBox(q, {88, 128}, {42, 38}, 26.0f); };
+  const auto thumb = [](Vec2 q) { return Capsule(q, {52, 138}, {94, 126}, 13.0f); };
+  const auto cuffShape = [](Vec2 q) { return RoundBox(q, {90, 177}, {36, 11}, 5.0f); };
+  const auto hand = [=](Vec2 q) { return std::min(finger(q), fist(q)); };
+  p.Fill([=](Vec2 q) { return std::min({hand(q), thumb(q), cuffShape(q)}) - 6.0f; }, INK);
+  p.Fill(hand, Painter::Vertical(Color::White(), skin, 20, 166));
+  for (const float y : {106.0f, 124.0f, 142.0f}) {
+    p.Fill(
+        [=](Vec2 q) {
+          return std::max(Capsule(q, {104, y}, {128, y}, 1.8f), fist(q) + 3.0f);
+        },
+        INK.WithAlpha(0.45f));
+  }
+  p.Fill([=](Vec2 q) { return thumb(q) - 2.0f; }, INK);
+  p.Fill(thumb, Painter::Vertical(Color::White(), skin, 120, 150));
   p.Fill(cuffShape, cuff);
-  p.Fill([](Vec2 q) { return Capsule(q, {60, 34}, {60, 60}, 4.0f); }, Color(1, 1, 1, 0.9f));
+  p.Fill([](Vec2 q) { return Capsule(q, {56, 34}, {56, 62}, 4.0f); }, Color(1, 1, 1, 0.9f));
 }
 
 void PaintStar(Painter& p) {
