@@ -23,8 +23,11 @@ struct UiResources;
 // factor that moves, by `MatchWidthOrHeight`, from fitting the width (0) to fitting the height
 // (1), geometrically, so that 0.5 treats a too-wide and a too-tall screen alike.
 //
-// Each frame: EarlyFrame lays out and raises pointer events from Input::Pointer(); LateFrame lays
-// out again (after the game has moved things) and builds the draw list.
+// Each frame: EarlyFrame raises pointer events from Input::Pointer() (laying out first while the
+// pointer is pressed); LateFrame lays out again, after the game has moved things, and builds the
+// draw list. Systems' LateFrame run in the order the systems were made: a tween system made after
+// the canvas advances after the build, so the app makes it first (or the renderer calls
+// BuildDrawList() again before drawing).
 class Canvas final : public SceneSystem {
  public:
   static constexpr Vec2 REFERENCE_RESOLUTION{1080.0f, 1920.0f};
@@ -52,7 +55,8 @@ class Canvas final : public SceneSystem {
   // Where a world point appears on this canvas, in canvas units (see WorldToScreen).
   std::optional<Vec2> WorldToCanvas(const Mat4& viewProjection, const Vec3& world) const;
 
-  // Font and sprites; the process-wide shared set unless the app gives its own.
+  // Font and sprites; the process-wide shared set unless the app gives its own, before the first
+  // frame (labels keep the glyphs they were laid out with).
   const UiResources& Resources();
   void SetResources(std::shared_ptr<const UiResources> resources);
 

@@ -82,6 +82,11 @@ class FontLoader {
         if (index == 0 && c != 0x20) continue;
         if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) continue;
         const FT_GlyphSlot slot = face->glyph;
+        // Coverage bitmaps only (a colour-emoji or monochrome strike is not what we draw).
+        if (slot->bitmap.width > 0 &&
+            (slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || slot->bitmap.pitch < 0)) {
+          continue;
+        }
         Bitmap b;
         b.glyph.codepoint = c;
         b.glyph.advance = FromFixed(slot->advance.x);

@@ -15,7 +15,8 @@ class Canvas;
 // The parent is the RectTransform on the object's parent object; an element whose parent object
 // has none is laid out against the whole canvas. Scale and rotation are the object's Transform
 // (local scale x/y, rotation about z), so that tweens of a transform move UI elements too; the
-// Transform's position is not used, place elements through this component.
+// Transform's position is not used, place elements through this component. A new element is
+// 100 × 100 units at its parent's centre.
 class RectTransform final : public Component {
  public:
   // The rectangle's own frame: the pivot at the origin, `min`/`max` its corners.
