@@ -43,11 +43,12 @@ void Image::Build(DrawBuilder& builder, const RectTransform::Layout& layout, flo
   if (_type == Type::Simple || sprite->border == Vec4(0.0f)) {
     Vec2 min = layout.min;
     Vec2 max = layout.max;
-    if (_preserveAspect && _sprite >= 0 && sprite->pixelSize.y > 0.0f) {
-      const Vec2 size = max - min;
+    const Vec2 room = max - min;
+    if (_preserveAspect && _sprite >= 0 && sprite->pixelSize.y > 0.0f && room.x > 0.0f &&
+        room.y > 0.0f) {
       const float aspect = sprite->pixelSize.x / sprite->pixelSize.y;
       const Vec2 fitted =
-          size.x / size.y > aspect ? Vec2(size.y * aspect, size.y) : Vec2(size.x, size.x / aspect);
+          room.x / room.y > aspect ? Vec2(room.y * aspect, room.y) : Vec2(room.x, room.x / aspect);
       min = (min + max - fitted) * 0.5f;
       max = min + fitted;
     }
