@@ -62,10 +62,18 @@ void Canvas::SetSafeArea(float topPixels, float bottomPixels) {
   _safeBottom = std::max(bottomPixels, 0.0f);
 }
 
+void Canvas::SetExpand(bool expand) {
+  _expand = expand;
+  UpdateScale();
+}
+
 void Canvas::UpdateScale() {
-  const float byWidth = std::log(_screenSize.x / REFERENCE_RESOLUTION.x);
-  const float byHeight = std::log(_screenSize.y / REFERENCE_RESOLUTION.y);
-  _scale = std::exp(Lerp(byWidth, byHeight, _match));
+  const Vec2 ratio = _screenSize / REFERENCE_RESOLUTION;
+  if (_expand) {
+    _scale = std::min(ratio.x, ratio.y);
+    return;
+  }
+  _scale = std::exp(Lerp(std::log(ratio.x), std::log(ratio.y), _match));
 }
 
 const UiResources& Canvas::Resources() {

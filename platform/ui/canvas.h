@@ -40,6 +40,11 @@ class Canvas final : public SceneSystem {
   void SetScreenSize(Vec2 pixels);
   float MatchWidthOrHeight() const { return _match; }
   void SetMatchWidthOrHeight(float match);
+  // Instead of the match factor: the largest scale at which the whole reference resolution stays
+  // on screen, so a layout made for 1080 × 1920 is never cut on any aspect (extra room appears
+  // at the sides or the ends).
+  bool Expand() const { return _expand; }
+  void SetExpand(bool expand);
   // Pixels at the top (a notch) and bottom (a home bar) that elements fitting the safe area keep
   // clear of.
   float SafeAreaTop() const { return _safeTop; }
@@ -98,6 +103,7 @@ class Canvas final : public SceneSystem {
   Scene& _scene;
   Vec2 _screenSize = REFERENCE_RESOLUTION;
   float _match = 0.5f;
+  bool _expand = false;
   float _scale = 1.0f;
   float _safeTop = 0.0f;
   float _safeBottom = 0.0f;

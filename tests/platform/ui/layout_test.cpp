@@ -158,6 +158,18 @@ TEST(SafeArea, MarginsTallerThanTheScreenCollapseToALine) {
   EXPECT_NEAR(layout.toScreen.Apply(layout.min).y, 480.0f, 1e-3f);
 }
 
+TEST(CanvasScale, ExpandKeepsTheWholeReferenceOnScreen) {
+  const Vec2 screens[] = {{768.0f, 1024.0f}, {1170.0f, 2532.0f}, {540.0f, 960.0f}};
+  for (const Vec2 screen : screens) {
+    UiScene ui(screen);
+    ui.canvas.SetExpand(true);
+    const Vec2 canvas = ui.canvas.CanvasSize();
+    EXPECT_GE(canvas.x, 1080.0f - 1e-2f);
+    EXPECT_GE(canvas.y, 1920.0f - 1e-2f);
+    EXPECT_TRUE(std::abs(canvas.x - 1080.0f) < 1e-2f || std::abs(canvas.y - 1920.0f) < 1e-2f);
+  }
+}
+
 TEST(CanvasScale, ZeroSizedWindowKeepsTheScaleFinite) {
   UiScene ui({0.0f, 0.0f});
   EXPECT_GT(ui.canvas.ScaleFactor(), 0.0f);
