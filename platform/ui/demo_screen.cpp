@@ -38,9 +38,9 @@ Label& Text(Scene& scene, Object& parent, const char* name, Vec2 anchor, Vec2 po
   return label;
 }
 
-Button& CandyButton(Scene& scene, Object& parent, const char* name, Vec2 position, Vec2 size,
-                    const Color& color, std::string_view caption) {
-  Object& o = Element(scene, parent, name, Vec2(0.5f), position, size);
+Button& CandyButton(Scene& scene, Object& parent, const char* name, Vec2 anchor, Vec2 position,
+                    Vec2 size, const Color& color, std::string_view caption) {
+  Object& o = Element(scene, parent, name, anchor, position, size);
   Image& face = o.AddComponent<Image>();
   face.SetSprite(SpriteId::ButtonFace);
   face.SetType(Image::Type::Sliced);
@@ -96,7 +96,7 @@ UiDemoScreen BuildUiDemoScreen(Scene& scene) {
       .SetColor(Color(1.0f, 0.93f, 0.35f));
 
   // A card with rich text, the sprites and the icons.
-  Object& card = Element(scene, safe, "Card", {0.5f, 0.0f}, {0.0f, 800.0f}, {960.0f, 660.0f});
+  Object& card = Element(scene, safe, "Card", {0.5f, 0.0f}, {0.0f, 760.0f}, {960.0f, 600.0f});
   Image& cardImage = card.AddComponent<Image>();
   cardImage.SetRoundedRect(48.0f);
   cardImage.SetColor(Color(1.0f, 1.0f, 1.0f, 0.92f));
@@ -113,15 +113,15 @@ UiDemoScreen BuildUiDemoScreen(Scene& scene) {
   broken.SetFontSize(36.0f);
   broken.SetColor(INK.WithAlpha(0.7f));
 
-  Object& chest = Element(scene, card, "Chest", {0.5f, 0.0f}, {-250.0f, 350.0f}, {260, 220});
+  Object& chest = Element(scene, card, "Chest", {0.5f, 0.0f}, {-250.0f, 330.0f}, {260, 220});
   Image& chestImage = chest.AddComponent<Image>();
   chestImage.SetSprite(SpriteId::Chest);
   chestImage.SetPreserveAspect(true);
-  Object& hand = Element(scene, card, "Hand", {0.5f, 0.0f}, {0.0f, 350.0f}, {180, 220});
+  Object& hand = Element(scene, card, "Hand", {0.5f, 0.0f}, {0.0f, 330.0f}, {180, 220});
   Image& handImage = hand.AddComponent<Image>();
   handImage.SetSprite(SpriteId::Hand);
   handImage.SetPreserveAspect(true);
-  Object& star = Element(scene, card, "Star", {0.5f, 0.0f}, {250.0f, 350.0f}, {200, 200});
+  Object& star = Element(scene, card, "Star", {0.5f, 0.0f}, {250.0f, 330.0f}, {200, 200});
   star.AddComponent<Image>().SetSprite(SpriteId::Star);
   star.GetTransform().SetLocalRotation(glm::angleAxis(15.0f * DEG_TO_RAD, VEC3_FORWARD));
 
@@ -132,7 +132,7 @@ UiDemoScreen BuildUiDemoScreen(Scene& scene) {
   const int iconCount = static_cast<int>(std::size(icons));
   for (int i = 0; i < iconCount; ++i) {
     const float x = (static_cast<float>(i) - (iconCount - 1) * 0.5f) * 82.0f;
-    Object& dot = Element(scene, card, "IconBack", {0.5f, 1.0f}, {x, -90.0f}, {74, 74});
+    Object& dot = Element(scene, card, "IconBack", {0.5f, 1.0f}, {x, -70.0f}, {74, 74});
     Image& back = dot.AddComponent<Image>();
     back.SetSprite(SpriteId::Circle);
     back.SetColor(i < 9 ? Lerp(PINK, ORANGE, static_cast<float>(i) / 8.0f) : Color::White());
@@ -141,25 +141,26 @@ UiDemoScreen BuildUiDemoScreen(Scene& scene) {
   }
 
   // Buttons: one that counts coins, a disabled one, and one inside a half-faded group.
-  Button& play =
-      CandyButton(scene, safe, "Play", {0.0f, 330.0f}, {620.0f, 190.0f}, GREEN, "TAP FOR COINS");
+  Button& play = CandyButton(scene, safe, "Play", {0.5f, 1.0f}, {0.0f, -470.0f}, {620.0f, 190.0f},
+                             GREEN, "TAP FOR COINS");
   demo.play = play;
   auto count = std::make_shared<int>(1250);
   Ref<Label> coinsRef = coins;
   play.onClick.Subscribe(play, [count, coinsRef] {
     if (Label* label = coinsRef.Get()) label->SetText(fmt::format("{}<sprite index=0>", ++*count));
   });
-  Button& locked =
-      CandyButton(scene, safe, "Locked", {-250.0f, 580.0f}, {420.0f, 150.0f}, ORANGE, "LOCKED");
+  Button& locked = CandyButton(scene, safe, "Locked", {0.5f, 1.0f}, {-250.0f, -280.0f},
+                               {420.0f, 150.0f}, ORANGE, "LOCKED");
   locked.SetInteractable(false);
   demo.locked = locked;
-  Object& faded = Element(scene, safe, "Faded", Vec2(0.5f), {250.0f, 580.0f}, {420.0f, 150.0f});
+  Object& faded = Element(scene, safe, "Faded", {0.5f, 1.0f}, {250.0f, -280.0f}, {420.0f, 150.0f});
   faded.AddComponent<CanvasGroup>().SetAlpha(0.5f);
   Object& fadedInner = scene.CreateObject("Inner", &faded.GetTransform());
   UiRect(fadedInner).Stretch();
-  CandyButton(scene, fadedInner, "HalfAlpha", {0.0f, 0.0f}, {420.0f, 150.0f}, PINK, "FADED");
+  CandyButton(scene, fadedInner, "HalfAlpha", Vec2(0.5f), {0.0f, 0.0f}, {420.0f, 150.0f}, PINK,
+              "FADED");
 
-  Label& readout = Text(scene, safe, "DragReadout", {0.5f, 1.0f}, {0.0f, -120.0f}, {1000.0f, 90.0f},
+  Label& readout = Text(scene, safe, "DragReadout", {0.5f, 1.0f}, {0.0f, -100.0f}, {1000.0f, 90.0f},
                         "Drag anywhere", 56.0f);
   demo.dragReadout = readout;
   Ref<Label> readoutRef = readout;
