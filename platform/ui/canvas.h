@@ -1,0 +1,132 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/draw_list_2d.h"
+#include "platform/core/life.h"
+#include "platform/core/scene.h"
+#include "platform/ui/pointer_handler.h"
+#include "platform/ui/rect_transform.h"
+
+namespace platform {
+
+class DrawBuilder;
+class Graphic;
+struct UiResources;
+
+// The screen overlay of a scene: lays out every RectTransform, routes the primary pointer to the
+// topmost element under it, and builds the draw list that the renderer draws after the 3-D scene.
+//
+// Canvas units: the reference resolution (1080 × 1920, portrait) scaled to the screen by a
+// factor that moves, by `MatchWidthOrHeight`, from fitting the width (0) to fitting the height
+// (1), geometrically, so that 0.5 treats a too-wide and a too-tall screen alike.
+//
+// Each frame: EarlyFrame raises pointer events from Input::Pointer() (laying out first while the
+// pointer is pressed); LateFrame lays out again, after the game has moved things, and builds the
+// draw list. Systems' LateFrame run in the order the systems were made: a tween system made after
+// the canvas advances after the build, so the app makes it first (or the renderer calls
+// BuildDrawList() again before drawing).
+class Canvas final : public SceneSystem {
+ public:
+  static constexpr Vec2 REFERENCE_RESOLUTION{1080.0f, 1920.0f};
+
+  explicit Canvas(Scene& scene);
+  ~Canvas() override;
+
+  // The window's size in physical pixels, set by the app (and by tests).
+  const Vec2& ScreenSize() const { return _screenSize; }
+  void SetScreenSize(Vec2 pixels);
+  float MatchWidthOrHeight() const { return _match; }
+  void SetMatchWidthOrHeight(float match);
+  // Instead of the match factor: the largest scale at which the whole reference resolution stays
+  // on screen, so a layout made for 1080 × 1920 is never cut on any aspect (extra room appears
+  // at the sides or the ends).
+  bool Expand() const { return _expand; }
+  void SetExpand(bool expand);
+  // Pixels at the top (a notch) and bottom (a home bar) that elements fitting the safe area keep
+  // clear of.
+  float SafeAreaTop() const { return _safeTop; }
+  float SafeAreaBottom() const { return _safeBottom; }
+  void SetSafeArea(float topPixels, float bottomPixels);
+
+  // Screen pixels per canvas unit.
+  float ScaleFactor() const { return _scale; }
+  // The canvas in canvas units: the screen divided by the scale factor.
+  Vec2 CanvasSize() const { return _screenSize / _scale; }
+  Vec2 ScreenToCanvas(Vec2 pixels) const { return pixels / _scale; }
+  Vec2 CanvasToScreen(Vec2 units) const { return units * _scale; }
+  // Where a world point appears on this canvas, in canvas units (see WorldToScreen).
+  std::optional<Vec2> WorldToCanvas(const Mat4& viewProjection, const Vec3& world) const;
+
+  // Font and sprites; the process-wide shared set unless the app gives its own, before the first
+  // frame (labels keep the glyphs they were laid out with).
+  const UiResources& Resources();
+  void SetResources(std::shared_ptr<const UiResources> resources);
+
+  // Lays out every active element now (the frame's hooks do this on their own).
+  void UpdateLayout();
+  // The topmost raycast-target graphic under a screen point that its canvas groups let the
+  // pointer reach, or nullptr. Lays out first.
+  Graphic* Raycast(Vec2 pixels);
+  // Active, and no canvas group on it or above it switches interaction off.
+  static bool IsInteractable(const Object& object);
+
+  // Lays out and rebuilds the draw list now.
+  void BuildDrawList();
+  // Built in LateFrame; its image pointers stay valid while the resources live.
+  const DrawList2D& DrawList() const { return _drawList; }
+
+  void EarlyFrame(float deltaSeconds) override;
+  void LateFrame(float deltaSeconds) override;
+
+ private:
+  struct GroupState {
+    float alpha = 1.0f;
+    bool blocksRaycasts = true;
+  };
+
+  void Register(RectTransform& rect);
+  void Unregister(RectTransform& rect);
+  void CollectRoots();
+  void LayOut(RectTransform& rect, const RectTransform::Layout* parent, GroupState group,
+              DrawBuilder* builder);
+  Graphic* RaycastIn(RectTransform& rect, Vec2 pixels);
+  Graphic* RaycastLaidOut(Vec2 pixels);
+  Component* PressHandlerAt(Vec2 pixels);
+  void Press(Vec2 position);
+  void Track(Vec2 position);
+  void Release(Vec2 position, bool cancelled = false);
+  void UpdateScale();
+
+  Scene& _scene;
+  Vec2 _screenSize = REFERENCE_RESOLUTION;
+  float _match = 0.5f;
+  bool _expand = false;
+  float _scale = 1.0f;
+  float _safeTop = 0.0f;
+  float _safeBottom = 0.0f;
+  std::shared_ptr<const UiResources> _resources;
+  std::vector<RectTransform*> _rects;  // every created element, in registration order
+  std::vector<RectTransform*> _roots;  // top-level elements in draw order, rebuilt per pass
+  long _registrations = 0;
+  DrawList2D _drawList;
+
+  // The pointer's press and drag, held by the handlers that took them.
+  Ref<Component> _pressTarget;
+  Ref<Component> _dragTarget;
+  bool _pressed = false;
+  bool _dragging = false;
+  Vec2 _pressPosition{0.0f};
+  Vec2 _lastDragPosition{0.0f};
+  Vec2 _lastPosition{0.0f};
+
+  friend class RectTransform;
+};
+
+// The screen pixel (origin top-left, +y down) where a world point appears, for a camera's
+// view-projection matrix and the screen size in pixels; nothing for a point behind the camera.
+std::optional<Vec2> WorldToScreen(const Mat4& viewProjection, Vec2 screenSize, const Vec3& world);
+
+}  // namespace platform
