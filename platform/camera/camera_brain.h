@@ -9,12 +9,13 @@
 namespace platform {
 
 // Drives the main camera from the virtual cameras. In its LateFrame (after the physics steps,
-// OnFrame, routines and the systems created before it have moved things) it updates every
+// OnFrame, routines and tweens have moved things; SystemOrder::Camera) it updates every
 // enabled VirtualCamera, picks the live one (highest priority, then the one enabled last), and
 // writes its pose to the output object's transform and its field of view to FieldOfView(), which
 // the renderer's Camera reads. A change of live camera is a cut.
 class CameraBrain : public SceneSystem {
  public:
+  SystemOrder Order() const override { return SystemOrder::Camera; }
   explicit CameraBrain(Scene& /*scene*/) {}
 
   // The object of the main camera, whose world pose follows the live camera. Held weakly.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,11 +16,22 @@
 
 namespace platform {
 
+// Where a system joins each frame's hooks relative to the others: lower first; systems of the
+// same order keep the order in which they were made.
+enum class SystemOrder : int {
+  Input = -100,    // settles the frame's input before anything reads it
+  Default = 0,     // physics, prefs, game systems
+  Tweens = 100,    // values animated this frame...
+  Camera = 200,    // ...are filmed from where they now are...
+  Interface = 300  // ...and the UI lays out over them
+};
+
 // An engine service that lives with a scene (physics world, tweens, UI, audio) and joins its
 // frame at fixed points. Created on first use through Scene::System<T>().
 class SceneSystem {
  public:
   virtual ~SceneSystem() = default;
+  virtual SystemOrder Order() const { return SystemOrder::Default; }
   // At the start of a frame, after the clock has advanced: input and UI events.
   virtual void EarlyFrame(float /*deltaSeconds*/) {}
   // After every component's OnPhysicsStep: step the world, then raise its callbacks.
@@ -107,7 +119,12 @@ class Scene {
   // By index: a system may be created while the others run.
   template <class Hook>
   void ForEachSystem(Hook hook) {
-    for (std::size_t i = 0; i < _systems.size(); ++i) hook(*_systems[i].second);
+    for (std::size_t i = 0; i < _systems.size(); ++i) {
+      SceneSystem* system = _systems[i].second.get();
+      hook(*system);
+      // A system made during the hook may have been placed before this one.
+      while (i < _systems.size() && _systems[i].second.get() != system) ++i;
+    }
   }
   void CompactRunning();
   void ProcessDestroys();
@@ -145,7 +162,10 @@ T& Scene::System() {
   if (T* found = FindSystem<T>()) return *found;
   auto system = std::make_unique<T>(*this);
   T& ref = *system;
-  _systems.emplace_back(std::type_index(typeid(T)), std::move(system));
+  const auto after = std::find_if(_systems.begin(), _systems.end(), [&](const auto& entry) {
+    return entry.second->Order() > ref.Order();
+  });
+  _systems.emplace(after, std::type_index(typeid(T)), std::move(system));
   return ref;
 }
 

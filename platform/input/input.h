@@ -42,11 +42,11 @@ class InputSource {
 // each Scene::Frame (SetFrame, from an InputFrameBuilder), or an attached InputSource supplies it
 // at the start of the frame. Every system and component sees the same state during a frame.
 //
-// Order: a source is asked once per frame, by this system's EarlyFrame or by the first read of
-// the frame, whichever comes first. So a system whose EarlyFrame runs before this one (the UI
-// canvas, if it was created first) still reads this frame's input, not the last one's.
+// Order: a source is asked once per frame, by this system's EarlyFrame (which runs before the
+// other systems', SystemOrder::Input) or by the first read of the frame, whichever comes first.
 class Input : public SceneSystem {
  public:
+  SystemOrder Order() const override { return SystemOrder::Input; }
   explicit Input(Scene& scene) : _scene(scene) {}
 
   const PointerState& Pointer() const {

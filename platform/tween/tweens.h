@@ -32,6 +32,7 @@ class Transform;
 //       .OnComplete([this] { Land(); });
 class Tweens final : public SceneSystem, public Tracked {
  public:
+  SystemOrder Order() const override { return SystemOrder::Tweens; }
   explicit Tweens(Scene& scene);
   Tweens(const Tweens&) = delete;
   Tweens& operator=(const Tweens&) = delete;

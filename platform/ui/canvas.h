@@ -25,11 +25,11 @@ struct UiResources;
 //
 // Each frame: EarlyFrame raises pointer events from Input::Pointer() (laying out first while the
 // pointer is pressed); LateFrame lays out again, after the game has moved things, and builds the
-// draw list. Systems' LateFrame run in the order the systems were made: a tween system made after
-// the canvas advances after the build, so the app makes it first (or the renderer calls
-// BuildDrawList() again before drawing).
+// draw list. Its LateFrame runs after the tweens' and the camera's (SystemOrder::Interface), so
+// the list shows this frame's values.
 class Canvas final : public SceneSystem {
  public:
+  SystemOrder Order() const override { return SystemOrder::Interface; }
   static constexpr Vec2 REFERENCE_RESOLUTION{1080.0f, 1920.0f};
 
   explicit Canvas(Scene& scene);

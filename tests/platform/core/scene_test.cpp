@@ -314,5 +314,41 @@ TEST(Scene, PhysicsStepsFollowTheFixedStep) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "a:OnPhysicsStep"), Clock::MAX_STEPS_PER_FRAME);
 }
 
+// Records its LateFrame into a shared list; the Order comes from the template argument.
+std::vector<std::string>* systemJournal = nullptr;
+
+template <SystemOrder ORDER, int ID>
+class OrderedSystem final : public SceneSystem {
+ public:
+  explicit OrderedSystem(Scene& scene) : _scene(scene) {}
+  SystemOrder Order() const override { return ORDER; }
+  void LateFrame(float) override {
+    systemJournal->push_back(std::to_string(ID));
+    // A system made during the walk runs from the next frame if it sorts before this one.
+    if (ID == 2) _scene.System<OrderedSystem<SystemOrder::Input, 9>>();
+  }
+
+ private:
+  Scene& _scene;
+};
+
+TEST(Scene, SystemsJoinTheFrameByOrderThenByCreation) {
+  std::vector<std::string> log;
+  systemJournal = &log;
+  {
+    Scene scene;
+    scene.System<OrderedSystem<SystemOrder::Interface, 4>>();
+    scene.System<OrderedSystem<SystemOrder::Tweens, 2>>();
+    scene.System<OrderedSystem<SystemOrder::Default, 1>>();
+    scene.System<OrderedSystem<SystemOrder::Tweens, 3>>();
+    scene.Frame(FRAME);
+    EXPECT_EQ(log, (std::vector<std::string>{"1", "2", "3", "4"}));
+    log.clear();
+    scene.Frame(FRAME);
+    EXPECT_EQ(log, (std::vector<std::string>{"9", "1", "2", "3", "4"}));
+  }
+  systemJournal = nullptr;
+}
+
 }  // namespace
 }  // namespace platform
