@@ -1,0 +1,99 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "bench/alloc_counter.h"
+#include "platform/core/rotation.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr int STATIC_COUNT = 500;
+constexpr int CHAIN_SEGMENTS = 40;
+constexpr int DYNAMIC_PIECES = 30;
+constexpr float LAP_RADIUS = 12.0f;
+constexpr float LAP_SECONDS = 8.0f;
+constexpr float SEGMENT_SPACING = 0.35f;
+
+// Moves one segment of the kinematic chain round a wavy lap through the field, as the runner's
+// body moves: in the physics step, by setting its transform.
+class ChainSegment final : public Component {
+ public:
+  explicit ChainSegment(int index) : _index(index) {}
+
+ protected:
+  void OnPhysicsStep() override {
+    const float time = GetScene().GetClock().Time();
+    const float angle =
+        2.0f * PI * time / LAP_SECONDS - static_cast<float>(_index) * SEGMENT_SPACING / LAP_RADIUS;
+    const float radius = LAP_RADIUS + 1.5f * std::sin(angle * 5.0f);
+    const Vec3 position(radius * std::cos(angle), 0.6f, radius * std::sin(angle));
+    GetTransform().SetPose(position, AngleAxis(-angle * RAD_TO_DEG, VEC3_UP));
+  }
+
+ private:
+  int _index;
+};
+
+void BuildField(Scene& scene) {
+  Object& ground = scene.CreateObject("ground");
+  ground.GetTransform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
+  ground.AddComponent<BoxCollider>().SetSize(Vec3(60.0f, 1.0f, 60.0f));
+  // Barriers and pickups scattered over a 40 × 40 field, a quarter of them triggers.
+  for (int i = 1; i < STATIC_COUNT; ++i) {
+    Object& o = scene.CreateObject("static");
+    const float x = static_cast<float>(i % 25) * 1.6f - 19.2f;
+    const float z = static_cast<float>(i / 25) * 2.0f - 19.0f;
+    o.GetTransform().SetPose(Vec3(x, 0.5f, z), Euler(0.0f, static_cast<float>(i) * 13.0f, 0.0f));
+    if (i % 4 == 0) {
+      auto& trigger = o.AddComponent<SphereCollider>();
+      trigger.SetRadius(0.3f);
+      trigger.SetIsTrigger(true);
+    } else {
+      o.AddComponent<BoxCollider>().SetSize(Vec3(0.4f, 1.0f, 0.2f));
+    }
+  }
+  for (int i = 0; i < CHAIN_SEGMENTS; ++i) {
+    Object& o = scene.CreateObject("segment");
+    o.AddComponent<ChainSegment>(i);
+    o.AddComponent<Rigidbody>().SetIsKinematic(true);
+    auto& capsule = o.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.3f);
+    capsule.SetHeight(1.2f);
+  }
+  // Cut pieces lying about on the lap, where the chain keeps knocking them.
+  for (int i = 0; i < DYNAMIC_PIECES; ++i) {
+    Object& o = scene.CreateObject("piece");
+    const float angle = 2.0f * PI * static_cast<float>(i) / DYNAMIC_PIECES;
+    o.GetTransform().SetPosition(
+        Vec3(LAP_RADIUS * std::cos(angle), 0.4f, LAP_RADIUS * std::sin(angle)));
+    o.AddComponent<Rigidbody>().SetMass(0.5f);
+    auto& capsule = o.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.15f);
+    capsule.SetHeight(0.6f);
+  }
+}
+
+// One fixed physics step (one frame of exactly one step) of the busy field.
+void BM_PhysicsStep(benchmark::State& state) {
+  Scene scene;
+  BuildField(scene);
+  // A lap and a bit, so that the pools and buffers have seen the busiest moments.
+  for (int i = 0; i < 450; ++i) scene.Frame(Clock::FIXED_STEP);
+  bench::AllocationScope allocations;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    scene.Frame(Clock::FIXED_STEP);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations.Count()) / static_cast<double>(frames);
+}
+BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
