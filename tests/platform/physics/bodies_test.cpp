@@ -162,6 +162,33 @@ TEST_F(Bodies, SettingTheTransformOfADynamicBodyTeleportsIt) {
   EXPECT_NEAR(box.GetTransform().Position().y, 20.0f, 0.1f);
 }
 
+TEST_F(Bodies, ColliderOnAChildObjectIsPartOfTheBody) {
+  Box("ground", Vec3(0.0f, -0.5f, 0.0f), BodyKind::Static, Vec3(10, 1, 10));
+  Object& body = scene.CreateObject("body");
+  body.GetTransform().SetPosition(Vec3(0.0f, 3.0f, 0.0f));
+  body.AddComponent<Rigidbody>();
+  Object& foot = scene.CreateObject("foot", &body.GetTransform());
+  foot.GetTransform().SetLocalPosition(Vec3(0.0f, -1.0f, 0.0f));
+  foot.AddComponent<SphereCollider>().SetRadius(0.25f);
+  Step(100);
+  EXPECT_NEAR(body.GetTransform().Position().y, 1.25f, 0.03f);
+  EXPECT_NEAR(foot.GetTransform().Position().y, 0.25f, 0.03f);
+}
+
+TEST_F(Bodies, DisablingTheBodyLeavesItsCollidersStatic) {
+  Object& box = Box("box", Vec3(0.0f, 3.0f, 0.0f), BodyKind::Dynamic);
+  Step(5);
+  box.GetComponent<Rigidbody>()->SetEnabled(false);
+  const Vec3 stopped = box.GetTransform().Position();
+  Step(10);
+  EXPECT_EQ(box.GetTransform().Position(), stopped);
+  EXPECT_EQ(box.GetComponent<BoxCollider>()->AttachedRigidbody(), nullptr);
+  // A dynamic box dropped on it rests on top.
+  Object& top = Box("top", stopped + Vec3(0.0f, 1.5f, 0.0f), BodyKind::Dynamic);
+  Step(60);
+  EXPECT_NEAR(top.GetTransform().Position().y, stopped.y + 1.0f, 0.03f);
+}
+
 TEST_F(Bodies, ScaledObjectScalesItsCollider) {
   Box("ground", Vec3(0.0f, -0.5f, 0.0f), BodyKind::Static, Vec3(10, 1, 10));
   Object& ball = scene.CreateObject("ball");

@@ -82,7 +82,9 @@ TEST_F(Callbacks, RestingContactIsReportedOnceWithPointsOnTheSurface) {
   ball.AddComponent<SphereCollider>().SetRadius(0.25f);
   auto& onBall = ball.AddComponent<Recorder>();
   auto& onGround = ground.AddComponent<Recorder>();
-  Step(100);
+  // Long enough for the ball to fall asleep: a sleeping contact is still the same contact.
+  Step(250);
+  EXPECT_TRUE(ball.GetComponent<Rigidbody>()->IsSleeping());
 
   ASSERT_EQ(onBall.contacts.size(), 1u);
   ASSERT_EQ(onGround.contacts.size(), 1u);
@@ -105,15 +107,22 @@ TEST_F(Callbacks, LeavingAndComingBackEntersAgain) {
   EXPECT_EQ(record.triggers, (std::vector<std::string>{"gate", "gate"}));
 }
 
+class ChildCollider : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+
 // The runner's shape: a kinematic body whose colliders sit on child objects that move under it.
-TEST_F(Callbacks, ChildColliderOfABodyFollowsItAndReportsToBothObjects) {
+// Either the child or the thing it meets is the trigger.
+TEST_P(ChildCollider, FollowsItsMovingObjectAndReportsToItAndToTheBodysObject) {
+  const bool childIsTrigger = GetParam();
   Object& runner = scene.CreateObject("runner");
   runner.AddComponent<Rigidbody>().SetIsKinematic(true);
   auto& onRunner = runner.AddComponent<Recorder>();
   Object& head = scene.CreateObject("head", &runner.GetTransform());
-  head.AddComponent<SphereCollider>().SetRadius(0.2f);
+  auto& sphere = head.AddComponent<SphereCollider>();
+  sphere.SetRadius(0.2f);
+  sphere.SetIsTrigger(childIsTrigger);
   auto& onHead = head.AddComponent<Recorder>();
-  Object& pickup = Box("pickup", Vec3(0.0f, 3.0f, 0.0f), BodyKind::Static, Vec3(0.5f), true);
+  Object& pickup =
+      Box("pickup", Vec3(0.0f, 3.0f, 0.0f), BodyKind::Static, Vec3(0.5f), !childIsTrigger);
   auto& onPickup = pickup.AddComponent<Recorder>();
 
   for (int i = 0; i <= 10; ++i) {
@@ -127,6 +136,10 @@ TEST_F(Callbacks, ChildColliderOfABodyFollowsItAndReportsToBothObjects) {
             runner.GetComponent<Rigidbody>());
   EXPECT_EQ(pickup.GetComponent<BoxCollider>()->AttachedRigidbody(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Physics, ChildCollider, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "ChildIsTrigger" : "OtherIsTrigger");
+});
 
 TEST_F(Callbacks, StaticColliderMovedByItsTransformIsFound) {
   Object& runner = Box("runner", Vec3(0.0f), BodyKind::Kinematic);
