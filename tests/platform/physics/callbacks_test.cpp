@@ -141,6 +141,35 @@ INSTANTIATE_TEST_SUITE_P(Physics, ChildCollider, ::testing::Bool(), [](const aut
   return std::string(info.param ? "ChildIsTrigger" : "OtherIsTrigger");
 });
 
+class BodyParts : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+
+// Which of a body's colliders touched is told right, whichever of the two Bullet sees first.
+TEST_P(BodyParts, ContactNamesTheColliderThatTouched) {
+  const bool wallFirst = GetParam();
+  if (wallFirst) Box("wall", Vec3(1.2f, 0.0f, 0.0f), BodyKind::Static, Vec3(0.5f));
+  Object& body = scene.CreateObject("body");
+  body.AddComponent<Rigidbody>().SetIsKinematic(true);
+  for (const char* name : {"left", "middle", "right"}) {
+    Object& part = scene.CreateObject(name, &body.GetTransform());
+    const float x = name[0] == 'l' ? -1.0f : name[0] == 'm' ? 0.0f : 1.0f;
+    part.GetTransform().SetLocalPosition(Vec3(x, 0.0f, 0.0f));
+    part.AddComponent<SphereCollider>().SetRadius(0.3f);
+  }
+  auto& onBody = body.AddComponent<Recorder>();
+  if (!wallFirst) Box("wall", Vec3(1.2f, 0.0f, 0.0f), BodyKind::Static, Vec3(0.5f));
+  auto& onWall = scene.Find("wall")->AddComponent<Recorder>();
+  Step(3);
+  ASSERT_EQ(onBody.contacts.size(), 1u);
+  EXPECT_EQ(onBody.contacts[0].self, "right");
+  ASSERT_EQ(onWall.contacts.size(), 1u);
+  EXPECT_EQ(onWall.contacts[0].other, "right");
+  EXPECT_GT(onWall.contacts[0].points[0].normal.x, 0.9f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, BodyParts, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "WallFirst" : "BodyFirst");
+});
+
 TEST_F(Callbacks, StaticColliderMovedByItsTransformIsFound) {
   Object& runner = Box("runner", Vec3(0.0f), BodyKind::Kinematic);
   auto& record = runner.AddComponent<Recorder>();
