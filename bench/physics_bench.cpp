@@ -40,7 +40,11 @@ class ChainSegment final : public Component {
   int _index;
 };
 
-void BuildField(Scene& scene) {
+enum class Chain { SegmentBodies, OneBody };
+
+// The static field and the dynamic pieces; the chain either as 40 kinematic bodies or, as the
+// runner's stretchy body is built, as one kinematic body whose 40 child colliders move under it.
+void BuildField(Scene& scene, Chain chain) {
   Object& ground = scene.CreateObject("ground");
   ground.GetTransform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
   ground.AddComponent<BoxCollider>().SetSize(Vec3(60.0f, 1.0f, 60.0f));
@@ -58,10 +62,16 @@ void BuildField(Scene& scene) {
       o.AddComponent<BoxCollider>().SetSize(Vec3(0.4f, 1.0f, 0.2f));
     }
   }
+  Transform* runner = nullptr;
+  if (chain == Chain::OneBody) {
+    Object& root = scene.CreateObject("runner");
+    root.AddComponent<Rigidbody>().SetIsKinematic(true);
+    runner = &root.GetTransform();
+  }
   for (int i = 0; i < CHAIN_SEGMENTS; ++i) {
-    Object& o = scene.CreateObject("segment");
+    Object& o = scene.CreateObject("segment", runner);
     o.AddComponent<ChainSegment>(i);
-    o.AddComponent<Rigidbody>().SetIsKinematic(true);
+    if (chain == Chain::SegmentBodies) o.AddComponent<Rigidbody>().SetIsKinematic(true);
     auto& capsule = o.AddComponent<CapsuleCollider>();
     capsule.SetRadius(0.3f);
     capsule.SetHeight(1.2f);
@@ -80,9 +90,9 @@ void BuildField(Scene& scene) {
 }
 
 // One fixed physics step (one frame of exactly one step) of the busy field.
-void BM_PhysicsStep(benchmark::State& state) {
+void RunSteps(benchmark::State& state, Chain chain) {
   Scene scene;
-  BuildField(scene);
+  BuildField(scene, chain);
   // A lap and a bit, so that the pools and buffers have seen the busiest moments.
   for (int i = 0; i < 450; ++i) scene.Frame(Clock::FIXED_STEP);
   bench::AllocationScope allocations;
@@ -94,6 +104,11 @@ void BM_PhysicsStep(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations.Count()) / static_cast<double>(frames);
 }
+
+void BM_PhysicsStep(benchmark::State& state) { RunSteps(state, Chain::SegmentBodies); }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsStepOneChainBody(benchmark::State& state) { RunSteps(state, Chain::OneBody); }
+BENCHMARK(BM_PhysicsStepOneChainBody)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
