@@ -64,6 +64,30 @@ bool ScaleChanged(const Mat4& now, const Mat4& was, const Vec3& builtFor) {
   return false;
 }
 
+bool IsFinite(const btTransform& pose) {
+  const btMatrix3x3& basis = pose.getBasis();
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(pose.getOrigin()[i]) || !std::isfinite(basis[i].x()) ||
+        !std::isfinite(basis[i].y()) || !std::isfinite(basis[i].z())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Bullet's trees break on a NaN or infinite pose: such a pose is reported once and not taken.
+bool AcceptPose(const btTransform& pose, const Object& owner, bool& warned) {
+  if (IsFinite(pose)) return true;
+  if (!warned) {
+    LogError("physics.bad_pose",
+             "'{}' has a position or rotation that is not a finite number; its collider keeps its "
+             "last pose",
+             owner.Name());
+    warned = true;
+  }
+  return false;
+}
+
 // Bullet's linear damping d slows a body by (1 - d)^dt a step; drag slows it by 1 / (1 + drag dt).
 float DampingFromDrag(float drag) {
   if (drag <= 0.0f) return 0.0f;
@@ -137,9 +161,11 @@ struct ColliderEntry {
   Mat4 world{0.0f};                                 // its transform's world matrix at the last sync
   Vec3 scale{0.0f};                                 // the world scale its shape was built for
   btTransform offset = btTransform::getIdentity();  // from its body, for solid children
+  const Transform* parent = nullptr;                // re-parenting may attach it to another body
   int layer = 0;
   bool isTrigger = false;
   bool dirty = true;
+  bool warnedPose = false;
 };
 
 struct BodyEntry {
@@ -152,6 +178,7 @@ struct BodyEntry {
   std::vector<ColliderEntry*> triggers;
   Mat4 written{0.0f};  // its transform's world matrix after the last sync or write-back
   bool inWorld = false;
+  bool warnedPose = false;
   bool kinematic = false;
   bool dirty = true;
 };
@@ -546,7 +573,11 @@ void PhysicsWorldImpl::BuildCollider(ColliderEntry& e) {
   e.world = t.LocalToWorld();
   e.scale = ScaleOf(e.world);
   e.layer = std::clamp(c.Owner().Layer(), 0, Scene::MAX_LAYERS - 1);
+  e.parent = t.Parent();
   e.isTrigger = c.IsTrigger();
+  if (!std::isfinite(e.scale.x) || !std::isfinite(e.scale.y) || !std::isfinite(e.scale.z)) {
+    e.scale = Vec3(1.0f);
+  }
   e.shape = BuildShape(c.Geometry(), e.scale);
   e.shape->setUserIndex(e.layer);
   e.shape->setUserPointer(_layerMasks.data());
@@ -561,8 +592,10 @@ void PhysicsWorldImpl::BuildCollider(ColliderEntry& e) {
   }
   e.object = std::make_unique<btCollisionObject>();
   e.object->setCollisionShape(e.shape.get());
-  e.object->setWorldTransform(PoseOf(t, c.Center()));
-  e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
+  btTransform pose = PoseOf(t, c.Center());
+  if (!AcceptPose(pose, c.Owner(), e.warnedPose)) pose = btTransform::getIdentity();
+  e.object->setWorldTransform(pose);
+  e.object->setInterpolationWorldTransform(pose);
   e.object->setFriction(FRICTION);
   e.object->setRestitution(0.0f);
   TagObject(*e.object, &e, KIND_COLLIDER, LayerBit(e.layer));
@@ -594,7 +627,9 @@ void PhysicsWorldImpl::BuildBody(BodyEntry& b) {
   TakeOutOfWorld(b);
   Rigidbody& rb = *b.rb;
   const Transform& t = rb.GetTransform();
-  const btTransform pose = ToBt(t.Position(), t.Rotation());
+  btTransform pose = ToBt(t.Position(), t.Rotation());
+  const bool poseOk = AcceptPose(pose, rb.Owner(), b.warnedPose);
+  if (!poseOk) pose = btTransform::getIdentity();
   const btTransform inverse = pose.inverse();
 
   auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
@@ -604,6 +639,9 @@ void PhysicsWorldImpl::BuildBody(BodyEntry& b) {
     s.childIndex = static_cast<int>(i);
     s.world = s.collider->GetTransform().LocalToWorld();
     s.offset = inverse * PoseOf(s.collider->GetTransform(), s.collider->Center());
+    if (!poseOk || !AcceptPose(s.offset, s.collider->Owner(), s.warnedPose)) {
+      s.offset = btTransform::getIdentity();
+    }
     compound->addChildShape(s.offset, s.shape.get());
     layers |= LayerBit(s.layer);
   }
@@ -780,13 +818,13 @@ void PhysicsWorldImpl::SyncFromScene() {
     ColliderEntry& e = *owned;
     if (e.dirty) continue;
     const Collider& c = *e.collider;
-    if (c.Owner().Layer() != e.layer) {
+    const Transform& t = c.GetTransform();
+    if (c.Owner().Layer() != e.layer || t.Parent() != e.parent) {
       e.dirty = true;
       _structureDirty = true;
       continue;
     }
     if (e.body) continue;  // moved with its body, below
-    const Transform& t = c.GetTransform();
     const Mat4& m = t.LocalToWorld();
     if (m == e.world) continue;
     if (ScaleChanged(m, e.world, e.scale)) {
@@ -794,8 +832,10 @@ void PhysicsWorldImpl::SyncFromScene() {
       _structureDirty = true;
       continue;
     }
+    const btTransform pose = PoseOf(t, c.Center());
+    if (!AcceptPose(pose, c.Owner(), e.warnedPose)) continue;
     e.world = m;
-    e.object->setWorldTransform(PoseOf(t, c.Center()));
+    e.object->setWorldTransform(pose);
     _world->updateSingleAabb(e.object.get());
   }
 
@@ -807,6 +847,7 @@ void PhysicsWorldImpl::SyncFromScene() {
     const bool moved = m != b.written;
     if (moved) {
       const btTransform pose = ToBt(t.Position(), t.Rotation());
+      if (!AcceptPose(pose, b.rb->Owner(), b.warnedPose)) continue;
       if (b.kinematic) {
         // Bullet derives the kinematic body's velocity from this and its last pose.
         b.body->setWorldTransform(pose);
@@ -828,10 +869,21 @@ void PhysicsWorldImpl::SyncFromScene() {
         _structureDirty = true;
         break;
       }
+      if (&ct == &t) {
+        s->world = cm;  // on the body's own object its offset is only its centre
+        continue;
+      }
+      if (!ct.IsChildOf(t)) {
+        // Moved out from under its body by re-parenting an ancestor.
+        s->dirty = true;
+        b.dirty = true;
+        _structureDirty = true;
+        break;
+      }
       s->world = cm;
-      if (&ct == &t) continue;  // on the body's own object its offset is only its centre
       const btTransform offset =
           b.body->getWorldTransform().inverse() * PoseOf(ct, s->collider->Center());
+      if (!AcceptPose(offset, s->collider->Owner(), s->warnedPose)) continue;
       const bool shifted = (offset.getOrigin() - s->offset.getOrigin()).length2() >
                                OFFSET_TOLERANCE * OFFSET_TOLERANCE ||
                            std::abs(std::abs(offset.getRotation().dot(s->offset.getRotation())) -
@@ -854,8 +906,15 @@ void PhysicsWorldImpl::SyncFromScene() {
         _structureDirty = true;
         continue;
       }
+      if (&ct != &t && !ct.IsChildOf(t)) {
+        trigger->dirty = true;
+        _structureDirty = true;
+        continue;
+      }
+      const btTransform pose = PoseOf(ct, trigger->collider->Center());
+      if (!AcceptPose(pose, trigger->collider->Owner(), trigger->warnedPose)) continue;
       trigger->world = cm;
-      trigger->object->setWorldTransform(PoseOf(ct, trigger->collider->Center()));
+      trigger->object->setWorldTransform(pose);
     }
   }
 }

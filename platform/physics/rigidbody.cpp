@@ -1,11 +1,19 @@
 #include "platform/physics/rigidbody.h"
 
+#include <cmath>
+
 #include "platform/core/clock.h"
+#include "platform/core/log.h"
 #include "platform/core/object.h"
 
 namespace platform {
 
 void Rigidbody::SetMass(float mass) {
+  if (!(mass > 0.0f) || !std::isfinite(mass)) {
+    LogWarning("physics.bad_mass", "'{}': a rigid body's mass must be a number above 0, not {}",
+               Owner().Name(), mass);
+    return;
+  }
   if (mass == _mass) return;
   _mass = mass;
   Changed();

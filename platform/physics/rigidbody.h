@@ -49,6 +49,7 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 // the value from the end of the last step (or the one set since).
 class Rigidbody final : public Component {
  public:
+  // Kilograms, above 0 (anything else is logged and ignored).
   float Mass() const { return _mass; }
   void SetMass(float mass);
   // Linear damping per second: 0 keeps the velocity, larger values slow the body down sooner.

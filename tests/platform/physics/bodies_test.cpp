@@ -189,6 +189,32 @@ TEST_F(Bodies, DisablingTheBodyLeavesItsCollidersStatic) {
   EXPECT_NEAR(top.GetTransform().Position().y, stopped.y + 1.0f, 0.03f);
 }
 
+TEST_F(Bodies, ReparentingAColliderMovesItBetweenBodies) {
+  World().SetGravity(Vec3(0.0f));
+  Object& carrier = Box("carrier", Vec3(0.0f), BodyKind::Kinematic);
+  Object& hat = Box("hat", Vec3(0.0f, 2.0f, 0.0f), BodyKind::Static, Vec3(0.5f));
+  Step();
+  hat.GetTransform().SetParent(&carrier.GetTransform());
+  Step();
+  EXPECT_EQ(hat.GetComponent<BoxCollider>()->AttachedRigidbody(),
+            carrier.GetComponent<Rigidbody>());
+  carrier.GetTransform().SetPosition(Vec3(10.0f, 0.0f, 0.0f));
+  Step();
+  auto hit = World().Raycast(Vec3(10.0f, 5.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f));
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->collider->Owner().Name(), "hat");
+  EXPECT_NEAR(hit->distance, 2.75f, 1e-3f);
+
+  // Taken off again, it stays where it was left.
+  hat.GetTransform().SetParent(nullptr);
+  carrier.GetTransform().SetPosition(Vec3(0.0f));
+  Step();
+  EXPECT_EQ(hat.GetComponent<BoxCollider>()->AttachedRigidbody(), nullptr);
+  hit = World().Raycast(Vec3(10.0f, 5.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f));
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->collider->Owner().Name(), "hat");
+}
+
 TEST_F(Bodies, ScaledObjectScalesItsCollider) {
   Box("ground", Vec3(0.0f, -0.5f, 0.0f), BodyKind::Static, Vec3(10, 1, 10));
   Object& ball = scene.CreateObject("ball");
@@ -278,6 +304,36 @@ TEST_F(Bodies, JointWithoutAConnectedBodyHoldsToTheWorld) {
   lamp.AddComponent<FixedJoint>();
   Step(50);
   EXPECT_NEAR(lamp.GetTransform().Position().y, 3.0f, 0.02f);
+}
+
+TEST_F(Bodies, BadMassIsLoggedAndIgnored) {
+  LogCapture log;
+  Object& box = Box("box", Vec3(0.0f), BodyKind::Dynamic);
+  auto& body = *box.GetComponent<Rigidbody>();
+  body.SetMass(0.0f);
+  body.SetMass(std::nanf(""));
+  EXPECT_EQ(log.Count("physics.bad_mass"), 2u);
+  EXPECT_EQ(body.Mass(), 1.0f);
+}
+
+// A broken transform must not reach Bullet: it is reported once and the collider stays put.
+TEST_F(Bodies, NonFinitePoseIsReportedOnceAndNotTaken) {
+  LogCapture log;
+  Object& wall = Box("wall", Vec3(3.0f, 0.0f, 0.0f), BodyKind::Static);
+  Object& mover = Box("mover", Vec3(0.0f, 5.0f, 0.0f), BodyKind::Kinematic);
+  Step();
+  const float nan = std::nanf("");
+  wall.GetTransform().SetPosition(Vec3(nan, 0.0f, 0.0f));
+  mover.GetTransform().SetPosition(Vec3(0.0f, nan, 0.0f));
+  Step(3);
+  EXPECT_EQ(log.Count("physics.bad_pose"), 2u);
+  auto hit = World().Raycast(Vec3(0.0f), Vec3(1.0f, 0.0f, 0.0f));
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_NEAR(hit->distance, 2.5f, 1e-3f);
+  Object& late = Box("late", Vec3(nan), BodyKind::Dynamic);
+  Step(2);
+  EXPECT_EQ(log.Count("physics.bad_pose"), 3u);
+  scene.DestroyImmediate(late);
 }
 
 TEST_F(Bodies, JointWithoutABodyOnItsObjectIsReported) {
