@@ -276,7 +276,8 @@ class PhysicsWorldImpl {
   std::vector<std::unique_ptr<JointEntry>> _joints;
   std::uint32_t _nextColliderId = 1;
   bool _structureDirty = true;
-  bool _attachmentsDirty = false;
+  std::vector<Ref<Rigidbody>> _newBodies;  // whose subtrees' colliders may move over to them
+  std::vector<Collider*> _subtreeColliders;
   bool _filtersDirty = false;
 
   std::vector<RawPoint> _points;
@@ -456,7 +457,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& rb) {
   rb._entry = entry.get();
   _bodies.push_back(std::move(entry));
   // Colliders on and below it (static until now, or on an ancestor's body) move over to it.
-  _attachmentsDirty = true;
+  _newBodies.emplace_back(rb);
   _structureDirty = true;
 }
 
@@ -489,7 +490,6 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
   std::swap(_bodies[index], _bodies.back());
   _bodies[index]->index = index;
   _bodies.pop_back();
-  _attachmentsDirty = true;
   _structureDirty = true;
 }
 
@@ -776,12 +776,17 @@ void PhysicsWorldImpl::BuildJoint(JointEntry& j) {
 void PhysicsWorldImpl::Prepare() {
   if (!_structureDirty) return;
   _structureDirty = false;
-  if (_attachmentsDirty) {
-    _attachmentsDirty = false;
-    for (auto& e : _colliders) {
-      if (!e->dirty && FindBodyFor(*e->collider) != e->body) e->dirty = true;
+  for (const Ref<Rigidbody>& added : _newBodies) {
+    Rigidbody* rb = added.Get();
+    if (!rb || !rb->_entry) continue;
+    _subtreeColliders.clear();
+    rb->Owner().GetComponentsInChildren(_subtreeColliders);
+    for (Collider* c : _subtreeColliders) {
+      ColliderEntry* e = c->_entry;
+      if (e && !e->dirty && FindBodyFor(*c) != e->body) e->dirty = true;
     }
   }
+  _newBodies.clear();
   // By index: building may not add or remove entries, but keep to one order for determinism.
   for (std::size_t i = 0; i < _colliders.size(); ++i) {
     if (_colliders[i]->dirty) BuildCollider(*_colliders[i]);

@@ -187,6 +187,13 @@ TEST_F(Bodies, DisablingTheBodyLeavesItsCollidersStatic) {
   Object& top = Box("top", stopped + Vec3(0.0f, 1.5f, 0.0f), BodyKind::Dynamic);
   Step(60);
   EXPECT_NEAR(top.GetTransform().Position().y, stopped.y + 1.0f, 0.03f);
+
+  // Enabled again, it takes its collider back and falls, and the one on top with it.
+  box.GetComponent<Rigidbody>()->SetEnabled(true);
+  Step(20);
+  EXPECT_EQ(box.GetComponent<BoxCollider>()->AttachedRigidbody(), box.GetComponent<Rigidbody>());
+  EXPECT_LT(box.GetTransform().Position().y, stopped.y - 0.3f);
+  EXPECT_LT(top.GetTransform().Position().y, stopped.y + 0.7f);
 }
 
 TEST_F(Bodies, ReparentingAColliderMovesItBetweenBodies) {
