@@ -24,7 +24,7 @@ constexpr float SEGMENT_SPACING = 0.35f;
 // body moves: in the physics step, by setting its transform.
 class ChainSegment final : public Component {
  public:
-  explicit ChainSegment(int index) : _index(index) {}
+  ChainSegment(int index, bool breathes) : _index(index), _breathes(breathes) {}
 
  protected:
   void OnPhysicsStep() override {
@@ -34,13 +34,18 @@ class ChainSegment final : public Component {
     const float radius = LAP_RADIUS + 1.5f * std::sin(angle * 5.0f);
     const Vec3 position(radius * std::cos(angle), 0.6f, radius * std::sin(angle));
     GetTransform().SetPose(position, AngleAxis(-angle * RAD_TO_DEG, VEC3_UP));
+    // The stretchy body's thickness changes all the time.
+    if (_breathes) {
+      GetComponent<CapsuleCollider>()->SetRadius(0.3f + 0.05f * std::sin(time * 3.0f + angle));
+    }
   }
 
  private:
   int _index;
+  bool _breathes;
 };
 
-enum class Chain { SegmentBodies, OneBody };
+enum class Chain { SegmentBodies, OneBody, OneBreathingBody };
 
 // The static field and the dynamic pieces; the chain either as 40 kinematic bodies or, as the
 // runner's stretchy body is built, as one kinematic body whose 40 child colliders move under it.
@@ -63,14 +68,14 @@ void BuildField(Scene& scene, Chain chain) {
     }
   }
   Transform* runner = nullptr;
-  if (chain == Chain::OneBody) {
+  if (chain != Chain::SegmentBodies) {
     Object& root = scene.CreateObject("runner");
     root.AddComponent<Rigidbody>().SetIsKinematic(true);
     runner = &root.GetTransform();
   }
   for (int i = 0; i < CHAIN_SEGMENTS; ++i) {
     Object& o = scene.CreateObject("segment", runner);
-    o.AddComponent<ChainSegment>(i);
+    o.AddComponent<ChainSegment>(i, chain == Chain::OneBreathingBody);
     if (chain == Chain::SegmentBodies) o.AddComponent<Rigidbody>().SetIsKinematic(true);
     auto& capsule = o.AddComponent<CapsuleCollider>();
     capsule.SetRadius(0.3f);
@@ -110,5 +115,11 @@ BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsStepOneChainBody(benchmark::State& state) { RunSteps(state, Chain::OneBody); }
 BENCHMARK(BM_PhysicsStepOneChainBody)->Unit(benchmark::kMicrosecond);
+
+// The same, with every segment's radius changing every step.
+void BM_PhysicsStepBreathingChainBody(benchmark::State& state) {
+  RunSteps(state, Chain::OneBreathingBody);
+}
+BENCHMARK(BM_PhysicsStepBreathingChainBody)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -35,6 +35,65 @@ constexpr float MAX_RAY_DISTANCE = 1e6f;
 constexpr int KIND_COLLIDER = 1;
 constexpr int KIND_BODY = 2;
 
+// Bullet's heap use goes through operator new like ours, so that allocation counts see it, and
+// its small blocks are recycled: its broadphase frees and makes a tree node each time a body
+// falls asleep or wakes, and a steady frame should not touch the heap. Bullet's allocation hook
+// is process-wide, so this cache is too; like the rest of the engine it is for the main thread
+// only. Freed blocks stay in the cache (reachable, so leak checkers stay quiet). The hook is set
+// before the first Bullet object exists and never changed, so every block is freed by the pair of
+// functions that allocated it. Under
+// AddressSanitizer every block goes back to the heap, so that a use after free inside Bullet is
+// still caught.
+#if defined(__SANITIZE_ADDRESS__)
+void* BulletAllocate(std::size_t size) { return ::operator new(size); }
+void BulletFree(void* block) { ::operator delete(block); }
+#else
+class BulletBlocks {
+ public:
+  void* Allocate(std::size_t size) {
+    const std::size_t sizeClass = std::max<std::size_t>(1, (size + GRANULE - 1) / GRANULE);
+    if (sizeClass >= CLASSES) {
+      auto* block = static_cast<unsigned char*>(::operator new(size + HEADER));
+      *reinterpret_cast<std::size_t*>(block) = CLASSES;
+      return block + HEADER;
+    }
+    unsigned char* block = _free[sizeClass];
+    if (block) {
+      _free[sizeClass] = *reinterpret_cast<unsigned char**>(block + HEADER);
+    } else {
+      block = static_cast<unsigned char*>(::operator new((sizeClass * GRANULE) + HEADER));
+    }
+    *reinterpret_cast<std::size_t*>(block) = sizeClass;
+    return block + HEADER;
+  }
+
+  void Free(void* memory) {
+    if (!memory) return;
+    unsigned char* block = static_cast<unsigned char*>(memory) - HEADER;
+    const std::size_t sizeClass = *reinterpret_cast<std::size_t*>(block);
+    if (sizeClass >= CLASSES) {
+      ::operator delete(block);
+      return;
+    }
+    *reinterpret_cast<unsigned char**>(block + HEADER) = _free[sizeClass];
+    _free[sizeClass] = block;
+  }
+
+ private:
+  static constexpr std::size_t GRANULE = 16;
+  static constexpr std::size_t CLASSES = 33;  // blocks up to 512 bytes are kept
+  static constexpr std::size_t HEADER = 16;   // keeps the block as aligned as operator new's
+  std::array<unsigned char*, CLASSES> _free{};
+};
+
+BulletBlocks& Blocks() {
+  static BulletBlocks blocks;
+  return blocks;
+}
+void* BulletAllocate(std::size_t size) { return Blocks().Allocate(size); }
+void BulletFree(void* block) { Blocks().Free(block); }
+#endif
+
 btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -250,6 +309,9 @@ class PhysicsWorldImpl {
   void SyncFromScene();
   void DetachCollider(ColliderEntry& e);
   void BuildCollider(ColliderEntry& e);
+  void AddPart(ColliderEntry& e);
+  void SyncPart(ColliderEntry& e, const Transform& bodyTransform);
+  void SyncOffsets(BodyEntry& b, const Transform& t, bool bodyMoved);
   void TakeOutOfWorld(BodyEntry& b);
   void BuildBody(BodyEntry& b);
   void TagObject(btCollisionObject& object, void* entry, int kind, std::uint32_t layers) const;
@@ -269,7 +331,7 @@ class PhysicsWorldImpl {
   std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
   std::unique_ptr<btDiscreteDynamicsWorld> _world;
   PairFilter _pairFilter;
-  btEmptyShape _emptyShape;
+  std::unique_ptr<btEmptyShape> _emptyShape;
 
   std::vector<std::unique_ptr<ColliderEntry>> _colliders;
   std::vector<std::unique_ptr<BodyEntry>> _bodies;
@@ -292,6 +354,8 @@ class PhysicsWorldImpl {
 // --------------------------------------------------------------------------------------
 
 PhysicsWorldImpl::PhysicsWorldImpl(Scene& scene) : _scene(scene) {
+  btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
+  _emptyShape = std::make_unique<btEmptyShape>();
   _layerMasks.fill(ALL_LAYERS);
   _configuration = std::make_unique<btDefaultCollisionConfiguration>();
   _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
@@ -554,8 +618,10 @@ void PhysicsWorldImpl::DetachCollider(ColliderEntry& e) {
   }
   if (e.body) {
     BodyEntry& b = *e.body;
-    if (std::erase(b.solids, &e) > 0) {
-      // Its shape is a child of the body's compound: take the body out before the shape goes.
+    // A running kinematic body's colliders stand alone; a dynamic body holds their shapes.
+    const bool standsAlone = b.inWorld && b.kinematic;
+    if (std::erase(b.solids, &e) > 0 && !standsAlone) {
+      // Take the body out before the shape goes.
       TakeOutOfWorld(b);
       b.dirty = true;
       _structureDirty = true;
@@ -585,15 +651,43 @@ void PhysicsWorldImpl::BuildCollider(ColliderEntry& e) {
   e.dirty = false;
 
   if (e.body && !e.isTrigger) {
-    TakeOutOfWorld(*e.body);
-    e.body->solids.push_back(&e);
-    e.body->dirty = true;
+    BodyEntry& b = *e.body;
+    b.solids.push_back(&e);
+    if (b.inWorld && b.kinematic && !b.dirty) {
+      AddPart(e);
+    } else {
+      TakeOutOfWorld(b);
+      b.dirty = true;
+    }
+    return;
+  }
+  AddPart(e);
+}
+
+void PhysicsWorldImpl::AddPart(ColliderEntry& e) {
+  Collider& c = *e.collider;
+  btTransform pose = PoseOf(c.GetTransform(), c.Center());
+  if (!AcceptPose(pose, c.Owner(), e.warnedPose)) pose = btTransform::getIdentity();
+  if (e.body && !e.isTrigger) {
+    // A solid collider of a kinematic body is a kinematic body of its own, moved by its own
+    // transform: it pushes dynamic bodies at the speed it moves, and the body needs no compound
+    // shape to re-shape whenever its parts move.
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, e.shape.get());
+    auto part = std::make_unique<btRigidBody>(info);
+    part->setCenterOfMassTransform(pose);
+    part->setCollisionFlags((part->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                            btCollisionObject::CF_KINEMATIC_OBJECT);
+    part->forceActivationState(DISABLE_DEACTIVATION);
+    part->setFriction(FRICTION);
+    part->setRestitution(0.0f);
+    TagObject(*part, &e, KIND_COLLIDER, LayerBit(e.layer));
+    _world->addRigidBody(part.get(), btBroadphaseProxy::KinematicFilter,
+                         btBroadphaseProxy::AllFilter);
+    e.object = std::move(part);
     return;
   }
   e.object = std::make_unique<btCollisionObject>();
   e.object->setCollisionShape(e.shape.get());
-  btTransform pose = PoseOf(t, c.Center());
-  if (!AcceptPose(pose, c.Owner(), e.warnedPose)) pose = btTransform::getIdentity();
   e.object->setWorldTransform(pose);
   e.object->setInterpolationWorldTransform(pose);
   e.object->setFriction(FRICTION);
@@ -618,9 +712,16 @@ void PhysicsWorldImpl::BuildCollider(ColliderEntry& e) {
 }
 
 void PhysicsWorldImpl::TakeOutOfWorld(BodyEntry& b) {
-  if (!b.inWorld) return;
-  _world->removeRigidBody(b.body.get());
-  b.inWorld = false;
+  if (b.inWorld) {
+    _world->removeRigidBody(b.body.get());
+    b.inWorld = false;
+  }
+  for (ColliderEntry* s : b.solids) {
+    if (s->object) {
+      _world->removeCollisionObject(s->object.get());
+      s->object.reset();
+    }
+  }
 }
 
 void PhysicsWorldImpl::BuildBody(BodyEntry& b) {
@@ -632,23 +733,41 @@ void PhysicsWorldImpl::BuildBody(BodyEntry& b) {
   if (!poseOk) pose = btTransform::getIdentity();
   const btTransform inverse = pose.inverse();
 
-  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
-  std::uint32_t layers = 0;
-  for (std::size_t i = 0; i < b.solids.size(); ++i) {
-    ColliderEntry& s = *b.solids[i];
-    s.childIndex = static_cast<int>(i);
-    s.world = s.collider->GetTransform().LocalToWorld();
-    s.offset = inverse * PoseOf(s.collider->GetTransform(), s.collider->Center());
-    if (!poseOk || !AcceptPose(s.offset, s.collider->Owner(), s.warnedPose)) {
-      s.offset = btTransform::getIdentity();
-    }
-    compound->addChildShape(s.offset, s.shape.get());
-    layers |= LayerBit(s.layer);
-  }
-  btCollisionShape* shape = b.solids.empty() ? static_cast<btCollisionShape*>(&_emptyShape)
-                                             : static_cast<btCollisionShape*>(compound.get());
-
   const bool kinematic = rb.IsKinematic();
+  // A kinematic body itself touches nothing (its colliders stand alone, see AddPart); a dynamic
+  // one carries its colliders' shapes: the one shape when it is centred on the body, else a
+  // compound of them all.
+  std::unique_ptr<btCompoundShape> compound;
+  btCollisionShape* shape = _emptyShape.get();
+  std::uint32_t layers = 0;
+  for (ColliderEntry* s : b.solids) {
+    s->world = s->collider->GetTransform().LocalToWorld();
+    s->childIndex = -1;
+  }
+  if (!kinematic && !b.solids.empty()) {
+    ColliderEntry& first = *b.solids.front();
+    if (b.solids.size() == 1 && &first.collider->GetTransform() == &t &&
+        first.collider->Center() == Vec3(0.0f)) {
+      first.childIndex = 0;
+      first.offset = btTransform::getIdentity();
+      shape = first.shape.get();
+      layers = LayerBit(first.layer);
+    } else {
+      compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+      for (std::size_t i = 0; i < b.solids.size(); ++i) {
+        ColliderEntry& s = *b.solids[i];
+        s.childIndex = static_cast<int>(i);
+        s.offset = inverse * PoseOf(s.collider->GetTransform(), s.collider->Center());
+        if (!poseOk || !AcceptPose(s.offset, s.collider->Owner(), s.warnedPose)) {
+          s.offset = btTransform::getIdentity();
+        }
+        compound->addChildShape(s.offset, s.shape.get());
+        layers |= LayerBit(s.layer);
+      }
+      shape = compound.get();
+    }
+  }
+
   const float mass = kinematic ? 0.0f : std::max(rb.Mass(), 1e-6f);
   btVector3 inertia(0.0f, 0.0f, 0.0f);
   if (!kinematic) {
@@ -657,7 +776,7 @@ void PhysicsWorldImpl::BuildBody(BodyEntry& b) {
     } else if (b.solids.empty()) {
       inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;  // a ball of half a unit
     } else {
-      compound->calculateLocalInertia(mass, inertia);
+      shape->calculateLocalInertia(mass, inertia);
     }
   }
 
@@ -719,6 +838,9 @@ void PhysicsWorldImpl::BuildBody(BodyEntry& b) {
   b.written = t.LocalToWorld();
   b.dirty = false;
   rb._sleeping = false;
+  if (kinematic) {
+    for (ColliderEntry* s : b.solids) AddPart(*s);
+  }
 }
 
 void PhysicsWorldImpl::DropConstraint(JointEntry& j) {
@@ -863,64 +985,68 @@ void PhysicsWorldImpl::SyncFromScene() {
       }
       b.written = m;
     }
-    bool offsetsChanged = false;
-    for (ColliderEntry* s : b.solids) {
-      const Transform& ct = s->collider->GetTransform();
-      const Mat4& cm = ct.LocalToWorld();
-      if (cm == s->world && !moved) continue;
-      if (ScaleChanged(cm, s->world, s->scale)) {
-        s->dirty = true;
-        b.dirty = true;
-        _structureDirty = true;
-        break;
-      }
-      if (&ct == &t) {
-        s->world = cm;  // on the body's own object its offset is only its centre
-        continue;
-      }
-      if (!ct.IsChildOf(t)) {
-        // Moved out from under its body by re-parenting an ancestor.
-        s->dirty = true;
-        b.dirty = true;
-        _structureDirty = true;
-        break;
-      }
-      s->world = cm;
-      const btTransform offset =
-          b.body->getWorldTransform().inverse() * PoseOf(ct, s->collider->Center());
-      if (!AcceptPose(offset, s->collider->Owner(), s->warnedPose)) continue;
-      const bool shifted = (offset.getOrigin() - s->offset.getOrigin()).length2() >
-                               OFFSET_TOLERANCE * OFFSET_TOLERANCE ||
-                           std::abs(std::abs(offset.getRotation().dot(s->offset.getRotation())) -
-                                    1.0f) > OFFSET_TOLERANCE;
-      if (!shifted) continue;
-      s->offset = offset;
-      b.compound->updateChildTransform(s->childIndex, offset, false);
-      offsetsChanged = true;
+    if (b.kinematic) {
+      for (ColliderEntry* s : b.solids) SyncPart(*s, t);
+    } else {
+      SyncOffsets(b, t, moved);
     }
-    if (offsetsChanged) {
-      b.compound->recalculateLocalAabb();
-      b.body->activate(true);
+    for (ColliderEntry* trigger : b.triggers) SyncPart(*trigger, t);
+  }
+}
+
+// A collider of a body that has a collision object of its own: a trigger, or a solid collider of
+// a kinematic body. It follows its own transform.
+void PhysicsWorldImpl::SyncPart(ColliderEntry& e, const Transform& bodyTransform) {
+  if (e.dirty || !e.object) return;
+  const Transform& ct = e.collider->GetTransform();
+  const Mat4& cm = ct.LocalToWorld();
+  if (cm == e.world) return;
+  // A new scale needs a new shape; a part moved out from under its body by re-parenting an
+  // ancestor belongs elsewhere now.
+  if (ScaleChanged(cm, e.world, e.scale) ||
+      (&ct != &bodyTransform && !ct.IsChildOf(bodyTransform))) {
+    e.dirty = true;
+    _structureDirty = true;
+    return;
+  }
+  const btTransform pose = PoseOf(ct, e.collider->Center());
+  if (!AcceptPose(pose, e.collider->Owner(), e.warnedPose)) return;
+  e.world = cm;
+  // For a kinematic part Bullet derives its velocity from this and its last pose.
+  e.object->setWorldTransform(pose);
+}
+
+// The solid colliders of a dynamic body, whose shapes it carries: their offsets follow their
+// transforms when these move relative to the body.
+void PhysicsWorldImpl::SyncOffsets(BodyEntry& b, const Transform& t, bool bodyMoved) {
+  bool offsetsChanged = false;
+  for (ColliderEntry* s : b.solids) {
+    const Transform& ct = s->collider->GetTransform();
+    const Mat4& cm = ct.LocalToWorld();
+    if (cm == s->world && !bodyMoved) continue;
+    if (ScaleChanged(cm, s->world, s->scale) || (&ct != &t && !ct.IsChildOf(t))) {
+      s->dirty = true;
+      b.dirty = true;
+      _structureDirty = true;
+      return;
     }
-    for (ColliderEntry* trigger : b.triggers) {
-      const Transform& ct = trigger->collider->GetTransform();
-      const Mat4& cm = ct.LocalToWorld();
-      if (cm == trigger->world) continue;
-      if (ScaleChanged(cm, trigger->world, trigger->scale)) {
-        trigger->dirty = true;
-        _structureDirty = true;
-        continue;
-      }
-      if (&ct != &t && !ct.IsChildOf(t)) {
-        trigger->dirty = true;
-        _structureDirty = true;
-        continue;
-      }
-      const btTransform pose = PoseOf(ct, trigger->collider->Center());
-      if (!AcceptPose(pose, trigger->collider->Owner(), trigger->warnedPose)) continue;
-      trigger->world = cm;
-      trigger->object->setWorldTransform(pose);
-    }
+    s->world = cm;
+    if (&ct == &t || !b.compound) continue;  // on the body's own object it moves with the body
+    const btTransform offset =
+        b.body->getWorldTransform().inverse() * PoseOf(ct, s->collider->Center());
+    if (!AcceptPose(offset, s->collider->Owner(), s->warnedPose)) continue;
+    const bool shifted = (offset.getOrigin() - s->offset.getOrigin()).length2() >
+                             OFFSET_TOLERANCE * OFFSET_TOLERANCE ||
+                         std::abs(std::abs(offset.getRotation().dot(s->offset.getRotation())) -
+                                  1.0f) > OFFSET_TOLERANCE;
+    if (!shifted) continue;
+    s->offset = offset;
+    b.compound->updateChildTransform(s->childIndex, offset, false);
+    offsetsChanged = true;
+  }
+  if (offsetsChanged) {
+    b.compound->recalculateLocalAabb();
+    b.body->activate(true);
   }
 }
 
