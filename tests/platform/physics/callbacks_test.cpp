@@ -263,6 +263,25 @@ TEST_F(Callbacks, LayersThatDoNotCollideNeverMeet) {
   EXPECT_NEAR(second.GetTransform().Position().y, 0.25f, 0.03f);
 }
 
+TEST_F(Callbacks, ChangingAnObjectsLayerTakesEffectAtTheNextStep) {
+  const int ghost = scene.AddLayer("Ghost");
+  World().SetLayersCollide(0, ghost, false);
+  Box("wall", Vec3(0.0f), BodyKind::Static);
+  Object& runner = Box("runner", Vec3(0.5f, 0.0f, 0.0f), BodyKind::Kinematic);
+  runner.SetLayer(ghost);
+  auto& record = runner.AddComponent<Recorder>();
+  Step(3);
+  EXPECT_TRUE(record.contacts.empty());
+  runner.SetLayer(0);
+  Step();
+  EXPECT_EQ(record.contacts.size(), 1u);
+  runner.SetLayer(ghost);
+  Step();
+  runner.SetLayer(0);
+  Step();
+  EXPECT_EQ(record.contacts.size(), 2u);
+}
+
 TEST_F(Callbacks, BadLayerIndexIsLoggedAndIgnored) {
   LogCapture log;
   World().SetLayersCollide(0, Scene::MAX_LAYERS, false);
