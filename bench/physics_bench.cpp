@@ -123,3 +123,65 @@ void BM_PhysicsStepBreathingChainBody(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStepBreathingChainBody)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// Moves the runner down the road at a steady speed and sways its parts, in the physics step.
+class Runner final : public Component {
+ protected:
+  void OnPhysicsStep() override {
+    const float time = GetScene().GetClock().Time();
+    // Back to the start at the end of the road, so that every measured step is on it.
+    GetTransform().SetPosition(Vec3(0.0f, 0.0f, std::fmod(10.0f * time, 300.0f)));
+    for (std::size_t i = 0; i < GetTransform().ChildCount(); ++i) {
+      Transform& part = GetTransform().Child(i);
+      const float height = 0.3f * static_cast<float>(i);
+      part.SetLocalPosition(Vec3(0.3f * height * std::sin(time * 2.0f), height, 0.0f));
+    }
+  }
+};
+
+// A level as the game has them: a 300 m road with 150 barriers and pickups, one kinematic runner
+// with ten colliders on parts that sway under it, and three cut pieces lying about.
+void BM_PhysicsStepLevel(benchmark::State& state) {
+  Scene scene;
+  Object& road = scene.CreateObject("road");
+  road.GetTransform().SetPosition(Vec3(0.0f, -0.5f, 150.0f));
+  road.AddComponent<BoxCollider>().SetSize(Vec3(6.0f, 1.0f, 300.0f));
+  for (int i = 0; i < 150; ++i) {
+    Object& o = scene.CreateObject("obstacle");
+    o.GetTransform().SetPosition(Vec3(static_cast<float>(i % 5) - 2.0f, 0.5f, 2.0f * i + 5.0f));
+    if (i % 3 == 0) {
+      auto& pickup = o.AddComponent<SphereCollider>();
+      pickup.SetRadius(0.3f);
+      pickup.SetIsTrigger(true);
+    } else {
+      o.AddComponent<BoxCollider>().SetSize(Vec3(0.8f, 1.0f, 0.2f));
+    }
+  }
+  Object& runner = scene.CreateObject("runner");
+  runner.AddComponent<Rigidbody>().SetIsKinematic(true);
+  runner.AddComponent<Runner>();
+  for (int i = 0; i < 10; ++i) {
+    Object& part = scene.CreateObject("part", &runner.GetTransform());
+    part.AddComponent<SphereCollider>().SetRadius(0.25f);
+  }
+  for (int i = 0; i < 3; ++i) {
+    Object& piece = scene.CreateObject("piece");
+    piece.GetTransform().SetPosition(Vec3(2.5f, 0.3f, 20.0f * i + 10.0f));
+    piece.AddComponent<Rigidbody>();
+    piece.AddComponent<CapsuleCollider>().SetRadius(0.15f);
+  }
+  for (int i = 0; i < 100; ++i) scene.Frame(Clock::FIXED_STEP);
+  bench::AllocationScope allocations;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    scene.Frame(Clock::FIXED_STEP);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations.Count()) / static_cast<double>(frames);
+}
+BENCHMARK(BM_PhysicsStepLevel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
