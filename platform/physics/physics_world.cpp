@@ -210,6 +210,8 @@ struct BodyEntry;
 // colliders of a body are children of the body's compound shape.
 struct ColliderEntry {
   Collider* collider = nullptr;
+  Object* owner = nullptr;  // a component never changes object: kept for the hot loops
+  Transform* transform = nullptr;
   Ref<Collider> ref;
   std::uint32_t id = 0;  // never reused, so that a new collider never inherits an old pair
   std::size_t index = 0;
@@ -221,7 +223,8 @@ struct ColliderEntry {
   Vec3 scale{0.0f};                                 // the world scale its shape was built for
   btTransform offset = btTransform::getIdentity();  // from its body, for solid children
   const Transform* parent = nullptr;                // re-parenting may attach it to another body
-  int layer = 0;
+  int layer = 0;                                    // clamped to the valid range
+  int objectLayer = 0;                              // as the object had it, to notice changes
   bool isTrigger = false;
   bool dirty = true;
   bool warnedPose = false;
@@ -229,6 +232,7 @@ struct ColliderEntry {
 
 struct BodyEntry {
   Rigidbody* rb = nullptr;
+  Transform* transform = nullptr;
   Ref<Rigidbody> ref;
   std::size_t index = 0;
   std::unique_ptr<btRigidBody> body;
@@ -487,6 +491,8 @@ void PhysicsWorldImpl::AddCollider(Collider& collider) {
   if (collider._entry) return;
   auto entry = std::make_unique<ColliderEntry>();
   entry->collider = &collider;
+  entry->owner = &collider.Owner();
+  entry->transform = &collider.GetTransform();
   entry->ref = Ref<Collider>(collider);
   entry->id = _nextColliderId++;
   entry->index = _colliders.size();
@@ -516,6 +522,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& rb) {
   if (rb._entry) return;
   auto entry = std::make_unique<BodyEntry>();
   entry->rb = &rb;
+  entry->transform = &rb.GetTransform();
   entry->ref = Ref<Rigidbody>(rb);
   entry->index = _bodies.size();
   rb._entry = entry.get();
@@ -638,7 +645,12 @@ void PhysicsWorldImpl::BuildCollider(ColliderEntry& e) {
   const Transform& t = c.GetTransform();
   e.world = t.LocalToWorld();
   e.scale = ScaleOf(e.world);
-  e.layer = std::clamp(c.Owner().Layer(), 0, Scene::MAX_LAYERS - 1);
+  e.objectLayer = c.Owner().Layer();
+  e.layer = std::clamp(e.objectLayer, 0, Scene::MAX_LAYERS - 1);
+  if (e.layer != e.objectLayer) {
+    LogError("physics.bad_layer", "'{}' is on layer {}, outside 0..{}: its collider uses layer {}",
+             c.Owner().Name(), e.objectLayer, Scene::MAX_LAYERS - 1, e.layer);
+  }
   e.parent = t.Parent();
   e.isTrigger = c.IsTrigger();
   if (!std::isfinite(e.scale.x) || !std::isfinite(e.scale.y) || !std::isfinite(e.scale.z)) {
@@ -945,8 +957,8 @@ void PhysicsWorldImpl::SyncFromScene() {
     ColliderEntry& e = *owned;
     if (e.dirty) continue;
     const Collider& c = *e.collider;
-    const Transform& t = c.GetTransform();
-    if (c.Owner().Layer() != e.layer || t.Parent() != e.parent) {
+    const Transform& t = *e.transform;
+    if (e.owner->Layer() != e.objectLayer || t.Parent() != e.parent) {
       e.dirty = true;
       _structureDirty = true;
       continue;
@@ -960,7 +972,7 @@ void PhysicsWorldImpl::SyncFromScene() {
       continue;
     }
     const btTransform pose = PoseOf(t, c.Center());
-    if (!AcceptPose(pose, c.Owner(), e.warnedPose)) continue;
+    if (!AcceptPose(pose, *e.owner, e.warnedPose)) continue;
     e.world = m;
     e.object->setWorldTransform(pose);
     _world->updateSingleAabb(e.object.get());
@@ -969,7 +981,7 @@ void PhysicsWorldImpl::SyncFromScene() {
   for (auto& owned : _bodies) {
     BodyEntry& b = *owned;
     if (b.dirty || !b.inWorld) continue;
-    const Transform& t = b.rb->GetTransform();
+    const Transform& t = *b.transform;
     const Mat4& m = t.LocalToWorld();
     const bool moved = m != b.written;
     if (moved) {
@@ -998,7 +1010,7 @@ void PhysicsWorldImpl::SyncFromScene() {
 // a kinematic body. It follows its own transform.
 void PhysicsWorldImpl::SyncPart(ColliderEntry& e, const Transform& bodyTransform) {
   if (e.dirty || !e.object) return;
-  const Transform& ct = e.collider->GetTransform();
+  const Transform& ct = *e.transform;
   const Mat4& cm = ct.LocalToWorld();
   if (cm == e.world) return;
   // A new scale needs a new shape; a part moved out from under its body by re-parenting an
@@ -1010,7 +1022,7 @@ void PhysicsWorldImpl::SyncPart(ColliderEntry& e, const Transform& bodyTransform
     return;
   }
   const btTransform pose = PoseOf(ct, e.collider->Center());
-  if (!AcceptPose(pose, e.collider->Owner(), e.warnedPose)) return;
+  if (!AcceptPose(pose, *e.owner, e.warnedPose)) return;
   e.world = cm;
   // For a kinematic part Bullet derives its velocity from this and its last pose.
   e.object->setWorldTransform(pose);
@@ -1021,7 +1033,7 @@ void PhysicsWorldImpl::SyncPart(ColliderEntry& e, const Transform& bodyTransform
 void PhysicsWorldImpl::SyncOffsets(BodyEntry& b, const Transform& t, bool bodyMoved) {
   bool offsetsChanged = false;
   for (ColliderEntry* s : b.solids) {
-    const Transform& ct = s->collider->GetTransform();
+    const Transform& ct = *s->transform;
     const Mat4& cm = ct.LocalToWorld();
     if (cm == s->world && !bodyMoved) continue;
     if (ScaleChanged(cm, s->world, s->scale) || (&ct != &t && !ct.IsChildOf(t))) {
@@ -1034,7 +1046,7 @@ void PhysicsWorldImpl::SyncOffsets(BodyEntry& b, const Transform& t, bool bodyMo
     if (&ct == &t || !b.compound) continue;  // on the body's own object it moves with the body
     const btTransform offset =
         b.body->getWorldTransform().inverse() * PoseOf(ct, s->collider->Center());
-    if (!AcceptPose(offset, s->collider->Owner(), s->warnedPose)) continue;
+    if (!AcceptPose(offset, *s->owner, s->warnedPose)) continue;
     const bool shifted = (offset.getOrigin() - s->offset.getOrigin()).length2() >
                              OFFSET_TOLERANCE * OFFSET_TOLERANCE ||
                          std::abs(std::abs(offset.getRotation().dot(s->offset.getRotation())) -
@@ -1088,7 +1100,7 @@ void PhysicsWorldImpl::WriteBack() {
     rb._sleeping = !body.isActive();
     if (rb._sleeping) continue;
     const btTransform& pose = body.getWorldTransform();
-    Transform& t = rb.GetTransform();
+    Transform& t = *b.transform;
     t.SetPose(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     b.written = t.LocalToWorld();
   }

@@ -285,8 +285,12 @@ TEST_F(Callbacks, ChangingAnObjectsLayerTakesEffectAtTheNextStep) {
 TEST_F(Callbacks, BadLayerIndexIsLoggedAndIgnored) {
   LogCapture log;
   World().SetLayersCollide(0, Scene::MAX_LAYERS, false);
-  EXPECT_TRUE(log.Has("physics.bad_layer"));
+  EXPECT_EQ(log.Count("physics.bad_layer"), 1u);
   EXPECT_TRUE(World().LayersCollide(0, 0));
+  // An object on a layer that cannot exist is told once, not every step.
+  Box("odd", Vec3(0.0f), BodyKind::Static).SetLayer(Scene::MAX_LAYERS + 5);
+  Step(5);
+  EXPECT_EQ(log.Count("physics.bad_layer"), 2u);
 }
 
 }  // namespace
