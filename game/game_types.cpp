@@ -1,7 +1,9 @@
 #include "game/game_types.h"
 
 #include "game/core/game_data_main.h"
+#include "game/core/panel.h"
 #include "game/core/startup.h"
+#include "game/core/ui_manager.h"
 
 namespace game {
 
@@ -26,6 +28,12 @@ void RegisterGameTypes(platform::Registry& registry) {
       .Field("camDistanceMax", &GameDataMain::camDistanceMax);
   registry.Register<ScriptableInitializer>("ScriptableInitializer");
   registry.Register<Analytics>("Analytics");
+  registry.RegisterEnum<UIManager::State>({{"Start", UIManager::State::Start},
+                                           {"Process", UIManager::State::Process},
+                                           {"Win", UIManager::State::Win},
+                                           {"Fail", UIManager::State::Fail}});
+  registry.Register<Panel>("Panel");
+  registry.Register<UIManager>("UIManager");
 }
 
 }  // namespace game

@@ -1,0 +1,63 @@
+#include "game/core/panel.h"
+
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/tween/tweens.h"
+
+namespace game {
+
+void Panel::OnCreate() {
+  if (!GetComponent<platform::CanvasGroup>()) Owner().AddComponent<platform::CanvasGroup>();
+}
+
+void Panel::OnFirstFrame() {
+  _group = GetComponent<platform::CanvasGroup>();
+  Owner().SetActive(!_hideOnStart);
+  Group().SetBlocksRaycasts(!_hideOnStart);
+}
+
+platform::CanvasGroup& Panel::Group() {
+  // Shown or hidden before its first frame (a state change during start-up): look it up now.
+  if (!_group) _group = GetComponent<platform::CanvasGroup>();
+  return *_group;
+}
+
+void Panel::StopFades() { GetScene().System<platform::Tweens>().KillTweensOf(*this); }
+
+void Panel::ShowPanel() {
+  StopFades();
+  Owner().SetActive(true);
+  onPanelShow.Invoke();
+  Group().SetAlpha(0.0f);
+  Group().SetBlocksRaycasts(true);
+  auto& tweens = GetScene().System<platform::Tweens>();
+  tweens.ScaleTo(GetTransform(), 1.0f, _animDuration).SetTarget(*this);
+  platform::Ref<platform::CanvasGroup> group = _group;
+  tweens
+      .FloatFromTo(0.0f, 1.0f, _animDuration,
+                   [group](float alpha) {
+                     if (group) group->SetAlpha(alpha);
+                   })
+      .SetTarget(*this);
+}
+
+void Panel::HidePanel() {
+  StopFades();
+  onPanelHide.Invoke();
+  GetTransform().SetLocalScale(platform::Vec3(1.0f));
+  Group().SetBlocksRaycasts(false);
+  platform::Ref<platform::CanvasGroup> group = _group;
+  platform::Ref<platform::Object> object = &Owner();
+  GetScene()
+      .System<platform::Tweens>()
+      .FloatFromTo(1.0f, 0.0f, _animDuration,
+                   [group](float alpha) {
+                     if (group) group->SetAlpha(alpha);
+                   })
+      .SetTarget(*this)
+      .OnComplete([object] {
+        if (object) object->SetActive(false);
+      });
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/data/registry.h"
+#include "platform/ui/canvas_group.h"
+
+namespace game {
+
+// The shared behaviour of the four game-state screens: an animated show (fade in) and hide (fade
+// out, then deactivate), blocking input only while shown. The object also carries a canvas
+// group; one is added at creation when the template has none.
+class Panel final : public platform::Component {
+ public:
+  template <class T>
+  static void Describe(platform::TypeBuilder<T>& type) {
+    type.Field("_hideOnStart", &Panel::_hideOnStart).Field("_animDuration", &Panel::_animDuration);
+  }
+
+  // Called by UIManager only.
+  void ShowPanel();
+  void HidePanel();
+
+  // Raised by ShowPanel right after the object is activated, and at the start of HidePanel.
+  platform::Event<> onPanelShow;
+  platform::Event<> onPanelHide;
+
+ protected:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+
+ private:
+  platform::CanvasGroup& Group();
+  // A show or hide replaces a fade still running: a quick tap that hides a panel while it fades
+  // in leaves it hidden and inactive.
+  void StopFades();
+
+  bool _hideOnStart = false;
+  float _animDuration = 0.25f;
+  platform::Ref<platform::CanvasGroup> _group;
+};
+
+}  // namespace game
