@@ -1,0 +1,299 @@
+#include "platform/path/path_mesh_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+constexpr float CLIP_TOUCH = 1e-6f;
+
+struct Profile {
+  std::array<ProfilePoint, PathMeshDesc::MAX_SIDES + 1> storage;
+  const ProfilePoint* points = nullptr;
+  int count = 0;
+  bool tube = false;
+};
+
+void MakeProfile(const PathMeshDesc& desc, Profile& profile) {
+  switch (desc.profile) {
+    case PathMeshProfile::Tube: {
+      const int sides = std::clamp(desc.sides, 3, PathMeshDesc::MAX_SIDES);
+      // Counter-clockwise from the right, the seam's point repeated so the texture can wrap.
+      for (int i = 0; i <= sides; ++i) {
+        const float angle = 2.0f * PI * static_cast<float>(i) / static_cast<float>(sides);
+        const Vec2 p = i == sides ? Vec2(1.0f, 0.0f) : Vec2(std::cos(angle), std::sin(angle));
+        profile.storage[i] = {p, p, static_cast<float>(i) / static_cast<float>(sides)};
+      }
+      profile.points = profile.storage.data();
+      profile.count = sides + 1;
+      profile.tube = true;
+      return;
+    }
+    case PathMeshProfile::Ribbon:
+      // Right edge first, so the face looks along the normal.
+      profile.storage[0] = {{1.0f, 0.0f}, {0.0f, 1.0f}, 1.0f};
+      profile.storage[1] = {{-1.0f, 0.0f}, {0.0f, 1.0f}, 0.0f};
+      profile.points = profile.storage.data();
+      profile.count = 2;
+      return;
+    case PathMeshProfile::Custom:
+      profile.points = desc.customProfile.data();
+      profile.count = static_cast<int>(desc.customProfile.size());
+      return;
+  }
+}
+
+// True when the other channel carries the mesh on from this clip end, so no cap is needed.
+bool Abuts(const PathMeshDesc& desc, std::size_t channel, float fraction) {
+  const PathMeshChannel& other = desc.channels[1 - channel];
+  const float from = Clamp01(other.clipFrom);
+  const float to = Clamp01(other.clipTo);
+  if (!other.enabled || from >= to) return false;
+  return std::abs(from - fraction) < CLIP_TOUCH || std::abs(to - fraction) < CLIP_TOUCH;
+}
+
+struct Plan {
+  bool active = false;
+  float from = 0.0f;
+  float to = 0.0f;
+  int intervals = 0;
+  int firstVertex = 0;
+  int vertexCount = 0;
+  int indexCount = 0;
+};
+
+struct Ring {
+  Vec3 centre;
+  Vec3 tangent;
+  Vec3 normal;
+  Vec3 right;
+  float scale;
+  float cosTilt;
+  float sinTilt;
+  float v;
+  Color color;
+};
+
+class Writer {
+ public:
+  Writer(MeshData& mesh, const Mat4& worldToLocal)
+      : _mesh(mesh),
+        _matrix(worldToLocal),
+        _normalMatrix(glm::transpose(glm::inverse(glm::mat3(worldToLocal)))),
+        _identity(worldToLocal == Mat4(1.0f)) {}
+
+  void Vertex(std::size_t index, const Vec3& position, const Vec3& normal, const Vec2& uv,
+              const Color& color) {
+    if (_identity) {
+      _mesh.positions[index] = position;
+      _mesh.normals[index] = normal;
+    } else {
+      _mesh.positions[index] = Vec3(_matrix * Vec4(position, 1.0f));
+      const Vec3 n = _normalMatrix * normal;
+      const float length = glm::length(n);
+      _mesh.normals[index] = length > 0.0f ? n / length : normal;
+    }
+    _mesh.uvs[index] = uv;
+    _mesh.colors[index] = color;
+  }
+
+  void RingVertices(std::size_t first, const Ring& ring, const Profile& profile) {
+    for (int i = 0; i < profile.count; ++i) {
+      const ProfilePoint& p = profile.points[i];
+      const Vec3 offset = (ring.right * p.position.x + ring.normal * p.position.y) * ring.scale;
+      const Vec3 across = ring.right * p.normal.x + ring.normal * p.normal.y;
+      Vec3 normal = across * ring.cosTilt + ring.tangent * ring.sinTilt;
+      const float length = glm::length(normal);
+      normal = length > 1e-12f ? normal / length : ring.tangent;
+      Vertex(first + static_cast<std::size_t>(i), ring.centre + offset, normal, Vec2(p.u, ring.v),
+             ring.color);
+    }
+  }
+
+  // A disc over a ring: its centre vertex, then the ring again with the disc's normal.
+  void DiscVertices(std::size_t first, const Ring& ring, const Profile& profile, float side) {
+    const Vec3 normal = ring.tangent * side;
+    Vertex(first, ring.centre, normal, Vec2(0.5f), ring.color);
+    for (int i = 0; i < profile.count; ++i) {
+      const ProfilePoint& p = profile.points[i];
+      const Vec3 offset = (ring.right * p.position.x + ring.normal * p.position.y) * ring.scale;
+      Vertex(first + 1 + static_cast<std::size_t>(i), ring.centre + offset, normal,
+             Vec2(0.5f + 0.5f * p.position.x, 0.5f + 0.5f * p.position.y), ring.color);
+    }
+  }
+
+ private:
+  MeshData& _mesh;
+  Mat4 _matrix;
+  glm::mat3 _normalMatrix;
+  bool _identity;
+};
+
+Ring RingAt(const PathCurve& curve, const PathMeshDesc& desc, const Profile& profile,
+            double fraction) {
+  const PathSample s = SampleCurve(curve, fraction);
+  Ring ring;
+  ring.centre = s.position;
+  ring.tangent = s.tangent;
+  ring.normal = s.normal;
+  ring.right = glm::cross(s.normal, s.tangent);
+  ring.scale = desc.radius * (desc.usePointSizes ? s.size : 1.0f);
+  ring.cosTilt = 1.0f;
+  ring.sinTilt = 0.0f;
+  if (profile.tube && desc.usePointSizes) {
+    // A tube that widens along the path leans its normals back against the growth.
+    const float slope = desc.radius * s.sizeSlope;
+    const float norm = 1.0f / std::sqrt(1.0f + slope * slope);
+    ring.cosTilt = norm;
+    ring.sinTilt = -slope * norm;
+  }
+  ring.v = FractionToDistance(curve, fraction) * desc.vPerUnit;
+  ring.color = desc.usePointColors ? s.color : Color::White();
+  return ring;
+}
+
+// One ring of a round cap, at `angle` (0 at the tube's end ring, pi/2 at the pole), on the
+// `side` (+1 end, -1 start) of the end ring.
+Ring CapRing(const Ring& end, float angle, float side, float vPerUnit) {
+  Ring ring = end;
+  const float along = end.scale * std::sin(angle);
+  ring.centre = end.centre + end.tangent * (side * along);
+  ring.scale = end.scale * std::cos(angle);
+  ring.cosTilt = std::cos(angle);
+  ring.sinTilt = side * std::sin(angle);
+  ring.v = end.v + side * along * vPerUnit;
+  return ring;
+}
+
+}  // namespace
+
+void BuildPathMesh(const PathCurve& curve, const PathMeshDesc& desc, const Mat4& worldToLocal,
+                   MeshData& mesh, PathMeshLayout& layout) {
+  Profile profile;
+  MakeProfile(desc, profile);
+  const int p = profile.count;
+  const int segments = static_cast<int>(curve.SegmentCount());
+  const int roundCapRings = std::max(2, std::clamp(desc.sides, 3, PathMeshDesc::MAX_SIDES) / 4);
+
+  PathMeshLayout next;
+  next.valid = true;
+  next.profilePoints = p;
+  std::array<Plan, 2> plans;
+  int vertexCount = 0;
+  for (std::size_t c = 0; c < 2; ++c) {
+    const PathMeshChannel& channel = desc.channels[c];
+    Plan& plan = plans[c];
+    PathMeshLayout::Channel& shape = next.channels[c];
+    shape.materialIndex = std::max(channel.materialIndex, 0);
+    next.subMeshCount = std::max(next.subMeshCount, shape.materialIndex + 1);
+    plan.from = Clamp01(channel.clipFrom);
+    plan.to = Clamp01(channel.clipTo);
+    plan.active = channel.enabled && plan.from < plan.to && segments > 0 && p >= 2;
+    if (!plan.active) continue;
+    const float share = (plan.to - plan.from) * static_cast<float>(segments) *
+                        static_cast<float>(std::max(desc.ringsPerSegment, 1));
+    plan.intervals = std::max(1, static_cast<int>(std::ceil(share - 1e-3f)));
+    const bool capStart = profile.tube && !Abuts(desc, c, plan.from);
+    const bool capEnd = profile.tube && !Abuts(desc, c, plan.to);
+    if (desc.caps == PathCapStyle::Round) {
+      shape.startCapRings = capStart ? roundCapRings : 0;
+      shape.endCapRings = capEnd ? roundCapRings : 0;
+    } else if (desc.caps == PathCapStyle::Flat) {
+      shape.flatStart = capStart;
+      shape.flatEnd = capEnd;
+    }
+    shape.rings = plan.intervals + 1 + shape.startCapRings + shape.endCapRings;
+    plan.firstVertex = vertexCount;
+    plan.vertexCount =
+        shape.rings * p + (shape.flatStart ? p + 1 : 0) + (shape.flatEnd ? p + 1 : 0);
+    plan.indexCount = (shape.rings - 1) * (p - 1) * 6 + (shape.flatStart ? (p - 1) * 3 : 0) +
+                      (shape.flatEnd ? (p - 1) * 3 : 0);
+    vertexCount += plan.vertexCount;
+  }
+
+  const auto count = static_cast<std::size_t>(vertexCount);
+  mesh.positions.resize(count);
+  mesh.normals.resize(count);
+  mesh.uvs.resize(count);
+  mesh.colors.resize(count);
+  const bool keepIndices =
+      layout == next && mesh.subMeshes.size() == static_cast<std::size_t>(next.subMeshCount);
+  if (!keepIndices) {
+    mesh.subMeshes.resize(static_cast<std::size_t>(next.subMeshCount));
+    for (auto& indices : mesh.subMeshes) indices.clear();
+    for (std::size_t c = 0; c < 2; ++c) {
+      auto& indices = mesh.subMeshes[static_cast<std::size_t>(next.channels[c].materialIndex)];
+      indices.reserve(indices.size() + static_cast<std::size_t>(plans[c].indexCount));
+    }
+  }
+
+  Writer writer(mesh, worldToLocal);
+  for (std::size_t c = 0; c < 2; ++c) {
+    const Plan& plan = plans[c];
+    if (!plan.active) continue;
+    const PathMeshLayout::Channel& shape = next.channels[c];
+    auto vertex = static_cast<std::size_t>(plan.firstVertex);
+    const Ring first = RingAt(curve, desc, profile, plan.from);
+    for (int r = shape.startCapRings; r >= 1; --r) {
+      const float angle =
+          0.5f * PI * static_cast<float>(r) / static_cast<float>(shape.startCapRings);
+      writer.RingVertices(vertex, CapRing(first, angle, -1.0f, desc.vPerUnit), profile);
+      vertex += static_cast<std::size_t>(p);
+    }
+    Ring last = first;
+    for (int k = 0; k <= plan.intervals; ++k) {
+      if (k > 0) {
+        const double fraction =
+            k == plan.intervals
+                ? static_cast<double>(plan.to)
+                : plan.from + (static_cast<double>(plan.to) - plan.from) * k / plan.intervals;
+        last = RingAt(curve, desc, profile, fraction);
+      }
+      writer.RingVertices(vertex, last, profile);
+      vertex += static_cast<std::size_t>(p);
+    }
+    for (int r = 1; r <= shape.endCapRings; ++r) {
+      const float angle = 0.5f * PI * static_cast<float>(r) / static_cast<float>(shape.endCapRings);
+      writer.RingVertices(vertex, CapRing(last, angle, 1.0f, desc.vPerUnit), profile);
+      vertex += static_cast<std::size_t>(p);
+    }
+    const std::size_t startDisc = vertex;
+    if (shape.flatStart) {
+      writer.DiscVertices(vertex, first, profile, -1.0f);
+      vertex += static_cast<std::size_t>(p + 1);
+    }
+    const std::size_t endDisc = vertex;
+    if (shape.flatEnd) writer.DiscVertices(vertex, last, profile, 1.0f);
+
+    if (keepIndices) continue;
+    auto& indices = mesh.subMeshes[static_cast<std::size_t>(shape.materialIndex)];
+    const auto base = static_cast<std::uint32_t>(plan.firstVertex);
+    const auto stride = static_cast<std::uint32_t>(p);
+    for (int r = 0; r + 1 < shape.rings; ++r) {
+      const std::uint32_t ring = base + static_cast<std::uint32_t>(r) * stride;
+      for (std::uint32_t i = 0; i + 1 < stride; ++i) {
+        const std::uint32_t a = ring + i;
+        const std::uint32_t b = a + 1;
+        const std::uint32_t cc = a + stride;
+        const std::uint32_t d = cc + 1;
+        indices.insert(indices.end(), {a, b, cc, b, d, cc});
+      }
+    }
+    if (shape.flatStart) {
+      const auto centre = static_cast<std::uint32_t>(startDisc);
+      for (std::uint32_t i = 0; i + 1 < stride; ++i) {
+        indices.insert(indices.end(), {centre, centre + 2 + i, centre + 1 + i});
+      }
+    }
+    if (shape.flatEnd) {
+      const auto centre = static_cast<std::uint32_t>(endDisc);
+      for (std::uint32_t i = 0; i + 1 < stride; ++i) {
+        indices.insert(indices.end(), {centre, centre + 1 + i, centre + 2 + i});
+      }
+    }
+  }
+  layout = next;
+}
+
+}  // namespace platform
