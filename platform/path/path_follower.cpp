@@ -1,5 +1,6 @@
 #include "platform/path/path_follower.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -58,9 +59,19 @@ void PathFollower::Advance(float seconds) {
   if (_endBehaviour == PathEndBehaviour::Loop) {
     if (length > 0.0) {
       double next = _percent + motion / length;
-      if (next >= 1.0 || next < 0.0) {
-        next -= std::floor(next);
-        arrived = true;
+      if (motion > 0.0f) {
+        if ((1.0 - next) * length <= END_SNAP) next = std::max(next, 1.0);
+        if (next >= 1.0) {
+          next -= std::floor(next);
+          arrived = true;
+        }
+      } else {
+        if (next * length <= END_SNAP) next = std::min(next, 0.0);
+        if (next <= 0.0) {
+          // Leaving the start backwards carries on from the end.
+          next = next == 0.0 ? 1.0 : next - std::floor(next);
+          arrived = true;
+        }
       }
       _percent = next;
     }
