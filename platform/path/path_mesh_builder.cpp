@@ -60,7 +60,6 @@ struct Plan {
   int intervals = 0;
   int firstVertex = 0;
   int vertexCount = 0;
-  int indexCount = 0;
 };
 
 struct Ring {
@@ -207,10 +206,22 @@ void BuildPathMesh(const PathCurve& curve, const PathMeshDesc& desc, const Mat4&
     plan.firstVertex = vertexCount;
     plan.vertexCount =
         shape.rings * p + (shape.flatStart ? p + 1 : 0) + (shape.flatEnd ? p + 1 : 0);
-    plan.indexCount = (shape.rings - 1) * (p - 1) * 6 + (shape.flatStart ? (p - 1) * 3 : 0) +
-                      (shape.flatEnd ? (p - 1) * 3 : 0);
     vertexCount += plan.vertexCount;
   }
+
+  // Room for the largest layout this curve and profile can take, whichever clip ranges come (two
+  // whole-path channels at most), so that moving a clip end never reallocates.
+  const std::size_t maxRings = 2 * static_cast<std::size_t>(segments) *
+                                   static_cast<std::size_t>(std::max(desc.ringsPerSegment, 1)) +
+                               4 + 4 * static_cast<std::size_t>(roundCapRings);
+  const std::size_t maxVertices =
+      maxRings * static_cast<std::size_t>(p) + 4 * static_cast<std::size_t>(p + 1);
+  const std::size_t maxIndices = maxRings * static_cast<std::size_t>(std::max(p - 1, 0)) * 6 +
+                                 4 * static_cast<std::size_t>(p) * 3;
+  mesh.positions.reserve(maxVertices);
+  mesh.normals.reserve(maxVertices);
+  mesh.uvs.reserve(maxVertices);
+  mesh.colors.reserve(maxVertices);
 
   const auto count = static_cast<std::size_t>(vertexCount);
   mesh.positions.resize(count);
@@ -223,8 +234,8 @@ void BuildPathMesh(const PathCurve& curve, const PathMeshDesc& desc, const Mat4&
     mesh.subMeshes.resize(static_cast<std::size_t>(next.subMeshCount));
     for (auto& indices : mesh.subMeshes) indices.clear();
     for (std::size_t c = 0; c < 2; ++c) {
-      auto& indices = mesh.subMeshes[static_cast<std::size_t>(next.channels[c].materialIndex)];
-      indices.reserve(indices.size() + static_cast<std::size_t>(plans[c].indexCount));
+      if (!plans[c].active) continue;
+      mesh.subMeshes[static_cast<std::size_t>(next.channels[c].materialIndex)].reserve(maxIndices);
     }
   }
 

@@ -79,7 +79,8 @@ struct PathMeshLayout {
 
 // Builds the swept mesh of `curve` (world space) into `mesh`, in the space that `worldToLocal`
 // maps to (the space of the object that draws it). Each channel's triangles go to the sub-mesh
-// of its material index; vertex arrays are shared. `layout` is the layout `mesh` was last built
+// of its material index; vertex arrays are shared. Winding: for every triangle (a, b, c),
+// cross(b - a, c - a) points out of the surface. `layout` is the layout `mesh` was last built
 // with (default: unknown) and receives the new one; when they match, the index lists are left
 // as they are. Reuses `mesh`'s capacity, so once it has grown a rebuild allocates nothing.
 void BuildPathMesh(const PathCurve& curve, const PathMeshDesc& desc, const Mat4& worldToLocal,
