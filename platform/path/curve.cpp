@@ -1,6 +1,7 @@
 #include "platform/path/curve.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace platform {
@@ -31,8 +32,9 @@ Vec3 AutoDirection(std::span<const ControlPoint> points, std::size_t i, bool clo
   return IsZero(out) ? in : out;
 }
 
-CurveSegment MakeSegment(std::span<const ControlPoint> points, std::size_t a, std::size_t b,
-                         const CurveSettings& settings) {
+CurveSegment MakeSegment(const PathCurve& curve, std::size_t a, std::size_t b) {
+  const auto& points = curve.points;
+  const CurveSettings& settings = curve.settings;
   const ControlPoint& from = points[a];
   const ControlPoint& to = points[b];
   const Vec3 chord = to.position - from.position;
@@ -41,8 +43,8 @@ CurveSegment MakeSegment(std::span<const ControlPoint> points, std::size_t a, st
   if (settings.interpolation == PathInterpolation::Linear) return segment;
 
   const Vec3 inHandle = to.kind == ControlPointKind::Broken ? to.tangent2 : -to.tangent;
-  Vec3 da = AutoDirection(points, a, settings.closed);
-  Vec3 db = AutoDirection(points, b, settings.closed);
+  Vec3 da = curve.directions[a];
+  Vec3 db = curve.directions[b];
   if (IsZero(da)) da = SafeNormalize(chord);
   if (IsZero(db)) db = SafeNormalize(chord);
   // Handle length that makes a circular arc come out nearly exact: chord * 2 / (3 (1 +
@@ -61,15 +63,45 @@ Vec3 SegmentSecondDerivative(const CurveSegment& s, float u) {
   return 6.0f * ((1.0f - u) * a + u * b);
 }
 
-// Arc length of a segment between two parameters (three-point Gauss-Legendre).
-float IntervalLength(const CurveSegment& s, float u0, float u1) {
-  constexpr float NODE = 0.7745966692f;  // sqrt(3/5)
-  const float half = 0.5f * (u1 - u0);
-  const float mid = 0.5f * (u1 + u0);
-  const float l0 = glm::length(SegmentDerivative(s, mid - half * NODE));
-  const float l1 = glm::length(SegmentDerivative(s, mid));
-  const float l2 = glm::length(SegmentDerivative(s, mid + half * NODE));
-  return half * (5.0f / 9.0f * (l0 + l2) + 8.0f / 9.0f * l1);
+// A segment in power form, for the many evaluations of the arc-length table:
+// position = ((a u + b) u + c) u + d, derivative = (3 a u + 2 b) u + c.
+struct Polynomial {
+  Vec3 a, b, c, d;
+  explicit Polynomial(const CurveSegment& s)
+      : a(s.p1 - s.p0 + 3.0f * (s.c0 - s.c1)),
+        b(3.0f * (s.p0 - 2.0f * s.c0 + s.c1)),
+        c(3.0f * (s.c0 - s.p0)),
+        d(s.p0) {}
+  Vec3 Position(float u) const { return ((a * u + b) * u + c) * u + d; }
+};
+
+// Two-point Gauss-Legendre nodes for each of the S intervals of a segment.
+struct GaussNodes {
+  std::array<float, 2 * S> u{};
+  constexpr GaussNodes() {
+    constexpr float OFFSET = 0.2886751346f;  // 1 / (2 sqrt(3))
+    for (int j = 0; j < S; ++j) {
+      u[2 * j] = (static_cast<float>(j) + 0.5f - OFFSET) / S;
+      u[2 * j + 1] = (static_cast<float>(j) + 0.5f + OFFSET) / S;
+    }
+  }
+};
+constexpr GaussNodes GAUSS_NODES;
+
+// Arc length of each of the S intervals of a segment. Written component by component so that
+// the compiler can take several square roots at once.
+void IntervalLengths(const Polynomial& poly, std::array<float, S>& out) {
+  std::array<float, 2 * S> speed;
+  const Vec3 a3 = 3.0f * poly.a;
+  const Vec3 b2 = 2.0f * poly.b;
+  for (int n = 0; n < 2 * S; ++n) {
+    const float u = GAUSS_NODES.u[n];
+    const float x = (a3.x * u + b2.x) * u + poly.c.x;
+    const float y = (a3.y * u + b2.y) * u + poly.c.y;
+    const float z = (a3.z * u + b2.z) * u + poly.c.z;
+    speed[n] = std::sqrt(x * x + y * y + z * z);
+  }
+  for (int j = 0; j < S; ++j) out[j] = (speed[2 * j] + speed[2 * j + 1]) * (0.5f / S);
 }
 
 Vec3 OrthogonalNormal(const Vec3& wanted, const Vec3& tangent) {
@@ -154,9 +186,12 @@ void BuildCurve(std::span<const ControlPoint> points, const CurveSettings& setti
   curve.samplePositions.resize(segmentCount * S + 1);
   curve.distances[0] = 0.0f;
   curve.samplePositions[0] = n > 0 ? points[0].position : Vec3(0.0f);
+  curve.directions.resize(n);
+  for (std::size_t i = 0; i < n; ++i)
+    curve.directions[i] = AutoDirection(points, i, settings.closed);
 
   for (std::size_t i = 0; i < segmentCount; ++i) {
-    const CurveSegment segment = MakeSegment(points, i, (i + 1) % n, settings);
+    const CurveSegment segment = MakeSegment(curve, i, (i + 1) % n);
     curve.segments[i] = segment;
     const Vec3 lo = glm::min(glm::min(segment.p0, segment.c0), glm::min(segment.c1, segment.p1));
     const Vec3 hi = glm::max(glm::max(segment.p0, segment.c0), glm::max(segment.c1, segment.p1));
@@ -168,12 +203,14 @@ void BuildCurve(std::span<const ControlPoint> points, const CurveSettings& setti
     curve.bounds[i] = Vec4(centre, radius);
     curve.fallbackTangents[i] = SafeNormalize(segment.p1 - segment.p0);
 
+    const Polynomial polynomial(segment);
+    std::array<float, S> lengths;
+    IntervalLengths(polynomial, lengths);
     const std::size_t base = i * S;
     for (int j = 0; j < S; ++j) {
-      const float u0 = static_cast<float>(j) / S;
       const float u1 = static_cast<float>(j + 1) / S;
-      curve.distances[base + j + 1] = curve.distances[base + j] + IntervalLength(segment, u0, u1);
-      curve.samplePositions[base + j + 1] = j + 1 == S ? segment.p1 : SegmentPosition(segment, u1);
+      curve.distances[base + j + 1] = curve.distances[base + j] + lengths[j];
+      curve.samplePositions[base + j + 1] = j + 1 == S ? segment.p1 : polynomial.Position(u1);
     }
   }
   // Zero-length segments borrow the direction of the nearest segment that has one.
@@ -191,7 +228,7 @@ void BuildCurve(std::span<const ControlPoint> points, const CurveSettings& setti
   curve.length = curve.distances.back();
 }
 
-CurveLocation LocateFraction(const PathCurve& curve, double fraction) {
+CurveLocation LocateFraction(const PathCurve& curve, double fraction, std::size_t* tableHint) {
   const std::size_t segmentCount = curve.segments.size();
   if (segmentCount == 0) return {};
   const double f = std::clamp(fraction, 0.0, 1.0);
@@ -202,9 +239,17 @@ CurveLocation LocateFraction(const PathCurve& curve, double fraction) {
   }
   const float d = static_cast<float>(f * curve.length);
   const auto& table = curve.distances;
-  std::size_t k =
-      static_cast<std::size_t>(std::upper_bound(table.begin(), table.end(), d) - table.begin());
-  k = std::clamp<std::size_t>(k, 1, table.size() - 1) - 1;
+  // k: the last table entry at or before d, short of the very last.
+  std::size_t k;
+  if (tableHint && *tableHint < table.size()) {
+    k = std::min(*tableHint, table.size() - 2);
+    while (k + 2 < table.size() && table[k + 1] <= d) ++k;
+    while (k > 0 && table[k] > d) --k;
+  } else {
+    k = static_cast<std::size_t>(std::upper_bound(table.begin(), table.end(), d) - table.begin());
+    k = std::clamp<std::size_t>(k, 1, table.size() - 1) - 1;
+  }
+  if (tableHint) *tableHint = k;
   const float span = table[k + 1] - table[k];
   const float t = span > 0.0f ? Clamp01((d - table[k]) / span) : 0.0f;
   const std::size_t segment = k / S;
@@ -228,7 +273,7 @@ double LocationToFraction(const PathCurve& curve, CurveLocation location) {
   return std::clamp(d / curve.length, 0.0, 1.0);
 }
 
-PathSample SampleCurve(const PathCurve& curve, double fraction) {
+PathSample SampleCurve(const PathCurve& curve, double fraction, std::size_t* tableHint) {
   PathSample sample;
   sample.fraction = std::clamp(fraction, 0.0, 1.0);
   if (curve.points.empty()) return sample;
@@ -240,7 +285,7 @@ PathSample SampleCurve(const PathCurve& curve, double fraction) {
     sample.color = only.color;
     return sample;
   }
-  const CurveLocation at = LocateFraction(curve, sample.fraction);
+  const CurveLocation at = LocateFraction(curve, sample.fraction, tableHint);
   const CurveSegment& segment = curve.segments[at.segment];
   const ControlPoint& a = curve.points[at.segment];
   const ControlPoint& b = curve.points[(at.segment + 1) % curve.points.size()];

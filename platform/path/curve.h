@@ -55,10 +55,12 @@ struct PathProjection {
 // rebuilding with the same number of points does not allocate.
 struct PathCurve {
   // Arc-length table resolution: samples per segment.
-  static constexpr int SAMPLES_PER_SEGMENT = 16;
+  static constexpr int SAMPLES_PER_SEGMENT = 8;
 
   CurveSettings settings;
   std::vector<ControlPoint> points;
+  // Per point: the direction a smooth curve takes through it when no handle says otherwise.
+  std::vector<Vec3> directions;
   std::vector<CurveSegment> segments;
   // Per segment: a bounding sphere of its Bezier hull, kept apart for a fast scan.
   std::vector<Vec4> bounds;
@@ -81,7 +83,9 @@ void BuildCurve(std::span<const ControlPoint> points, const CurveSettings& setti
 Vec3 SegmentPosition(const CurveSegment& segment, float u);
 Vec3 SegmentDerivative(const CurveSegment& segment, float u);
 
-PathSample SampleCurve(const PathCurve& curve, double fraction);
+// `tableHint`, when given, is where the search in the arc-length table starts (SIZE_MAX: unknown)
+// and receives where it ended: walking along the curve then costs a step or two per sample.
+PathSample SampleCurve(const PathCurve& curve, double fraction, std::size_t* tableHint = nullptr);
 Vec3 CurvePosition(const PathCurve& curve, double fraction);
 
 // Fraction <-> arc length from the start, both clamped to the curve.
@@ -99,7 +103,8 @@ struct CurveLocation {
   std::size_t segment = 0;
   float u = 0.0f;
 };
-CurveLocation LocateFraction(const PathCurve& curve, double fraction);
+CurveLocation LocateFraction(const PathCurve& curve, double fraction,
+                             std::size_t* tableHint = nullptr);
 // The inverse: the fraction of a segment index and parameter.
 double LocationToFraction(const PathCurve& curve, CurveLocation location);
 

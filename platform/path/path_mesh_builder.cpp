@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace platform {
 namespace {
@@ -13,6 +14,7 @@ struct Profile {
   const ProfilePoint* points = nullptr;
   int count = 0;
   bool tube = false;
+  bool unitNormals = true;
 };
 
 void MakeProfile(const PathMeshDesc& desc, Profile& profile) {
@@ -40,6 +42,9 @@ void MakeProfile(const PathMeshDesc& desc, Profile& profile) {
     case PathMeshProfile::Custom:
       profile.points = desc.customProfile.data();
       profile.count = static_cast<int>(desc.customProfile.size());
+      for (const ProfilePoint& p : desc.customProfile) {
+        if (std::abs(glm::dot(p.normal, p.normal) - 1.0f) > 1e-4f) profile.unitNormals = false;
+      }
       return;
   }
 }
@@ -74,64 +79,105 @@ struct Ring {
   Color color;
 };
 
+// Writes vertices in the mesh's space. A ring's frame is carried into that space once, so a
+// vertex costs a few multiply-adds.
 class Writer {
  public:
-  Writer(MeshData& mesh, const Mat4& worldToLocal)
+  Writer(MeshData& mesh, const Mat4& worldToLocal, bool unitProfileNormals, bool writeColors)
       : _mesh(mesh),
+        _writeColors(writeColors),
         _matrix(worldToLocal),
-        _normalMatrix(glm::transpose(glm::inverse(glm::mat3(worldToLocal)))),
-        _identity(worldToLocal == Mat4(1.0f)) {}
-
-  void Vertex(std::size_t index, const Vec3& position, const Vec3& normal, const Vec2& uv,
-              const Color& color) {
-    if (_identity) {
-      _mesh.positions[index] = position;
-      _mesh.normals[index] = normal;
-    } else {
-      _mesh.positions[index] = Vec3(_matrix * Vec4(position, 1.0f));
-      const Vec3 n = _normalMatrix * normal;
-      const float length = glm::length(n);
-      _mesh.normals[index] = length > 0.0f ? n / length : normal;
-    }
-    _mesh.uvs[index] = uv;
-    _mesh.colors[index] = color;
+        _basis(worldToLocal),
+        _normalMatrix(glm::transpose(glm::inverse(glm::mat3(worldToLocal)))) {
+    // With rotation and uniform scale only, unit normals stay unit and need no normalising.
+    const float x = glm::dot(_normalMatrix[0], _normalMatrix[0]);
+    const float y = glm::dot(_normalMatrix[1], _normalMatrix[1]);
+    const float z = glm::dot(_normalMatrix[2], _normalMatrix[2]);
+    const float tolerance = 1e-5f * x;
+    _unitNormals = unitProfileNormals && std::abs(x - y) < tolerance &&
+                   std::abs(x - z) < tolerance &&
+                   std::abs(glm::dot(_normalMatrix[0], _normalMatrix[1])) < tolerance &&
+                   std::abs(glm::dot(_normalMatrix[0], _normalMatrix[2])) < tolerance &&
+                   std::abs(glm::dot(_normalMatrix[1], _normalMatrix[2])) < tolerance;
+    if (x > 0.0f) _normalMatrix *= 1.0f / std::sqrt(x);
   }
 
   void RingVertices(std::size_t first, const Ring& ring, const Profile& profile) {
-    for (int i = 0; i < profile.count; ++i) {
-      const ProfilePoint& p = profile.points[i];
-      const Vec3 offset = (ring.right * p.position.x + ring.normal * p.position.y) * ring.scale;
-      const Vec3 across = ring.right * p.normal.x + ring.normal * p.normal.y;
-      Vec3 normal = across * ring.cosTilt + ring.tangent * ring.sinTilt;
-      const float length = glm::length(normal);
-      normal = length > 1e-12f ? normal / length : ring.tangent;
-      Vertex(first + static_cast<std::size_t>(i), ring.centre + offset, normal, Vec2(p.u, ring.v),
-             ring.color);
+    const Vec3 centre = Vec3(_matrix * Vec4(ring.centre, 1.0f));
+    const Vec3 right = _basis * (ring.right * ring.scale);
+    const Vec3 up = _basis * (ring.normal * ring.scale);
+    const Vec3 normalRight = _normalMatrix * (ring.right * ring.cosTilt);
+    const Vec3 normalUp = _normalMatrix * (ring.normal * ring.cosTilt);
+    const Vec3 normalAlong = _normalMatrix * (ring.tangent * ring.sinTilt);
+    // Component by component over plain floats, which the compiler can vectorise.
+    float* positions = &_mesh.positions[first].x;
+    float* normals = &_mesh.normals[first].x;
+    float* uvs = &_mesh.uvs[first].x;
+    Color* colors = _mesh.colors.data() + first;
+    const ProfilePoint* points = profile.points;
+    const int count = profile.count;
+    for (int i = 0; i < count; ++i) {
+      const float x = points[i].position.x;
+      const float y = points[i].position.y;
+      const float nx = points[i].normal.x;
+      const float ny = points[i].normal.y;
+      positions[3 * i + 0] = centre.x + right.x * x + up.x * y;
+      positions[3 * i + 1] = centre.y + right.y * x + up.y * y;
+      positions[3 * i + 2] = centre.z + right.z * x + up.z * y;
+      normals[3 * i + 0] = normalRight.x * nx + normalUp.x * ny + normalAlong.x;
+      normals[3 * i + 1] = normalRight.y * nx + normalUp.y * ny + normalAlong.y;
+      normals[3 * i + 2] = normalRight.z * nx + normalUp.z * ny + normalAlong.z;
+      uvs[2 * i + 0] = points[i].u;
+      uvs[2 * i + 1] = ring.v;
+    }
+    if (_writeColors) {
+      for (int i = 0; i < count; ++i) colors[i] = ring.color;
+    }
+    if (!_unitNormals) {
+      Vec3* written = _mesh.normals.data() + first;
+      const Vec3 fallback = glm::normalize(_normalMatrix * ring.tangent);
+      for (int i = 0; i < count; ++i) {
+        const float length = glm::length(written[i]);
+        written[i] = length > 1e-12f ? written[i] / length : fallback;
+      }
     }
   }
 
   // A disc over a ring: its centre vertex, then the ring again with the disc's normal.
   void DiscVertices(std::size_t first, const Ring& ring, const Profile& profile, float side) {
-    const Vec3 normal = ring.tangent * side;
-    Vertex(first, ring.centre, normal, Vec2(0.5f), ring.color);
+    const Vec3 normal = glm::normalize(_normalMatrix * (ring.tangent * side));
+    const Vec3 centre = Vec3(_matrix * Vec4(ring.centre, 1.0f));
+    const Vec3 right = _basis * (ring.right * ring.scale);
+    const Vec3 up = _basis * (ring.normal * ring.scale);
+    Vertex(first, centre, normal, Vec2(0.5f), ring.color);
     for (int i = 0; i < profile.count; ++i) {
       const ProfilePoint& p = profile.points[i];
-      const Vec3 offset = (ring.right * p.position.x + ring.normal * p.position.y) * ring.scale;
-      Vertex(first + 1 + static_cast<std::size_t>(i), ring.centre + offset, normal,
+      Vertex(first + 1 + static_cast<std::size_t>(i),
+             centre + right * p.position.x + up * p.position.y, normal,
              Vec2(0.5f + 0.5f * p.position.x, 0.5f + 0.5f * p.position.y), ring.color);
     }
   }
 
  private:
+  void Vertex(std::size_t index, const Vec3& position, const Vec3& normal, const Vec2& uv,
+              const Color& color) {
+    _mesh.positions[index] = position;
+    _mesh.normals[index] = normal;
+    _mesh.uvs[index] = uv;
+    _mesh.colors[index] = color;
+  }
+
   MeshData& _mesh;
+  bool _writeColors;
   Mat4 _matrix;
+  glm::mat3 _basis;
   glm::mat3 _normalMatrix;
-  bool _identity;
+  bool _unitNormals = false;
 };
 
 Ring RingAt(const PathCurve& curve, const PathMeshDesc& desc, const Profile& profile,
-            double fraction) {
-  const PathSample s = SampleCurve(curve, fraction);
+            double fraction, std::size_t& tableHint) {
+  const PathSample s = SampleCurve(curve, fraction, &tableHint);
   Ring ring;
   ring.centre = s.position;
   ring.tangent = s.tangent;
@@ -177,6 +223,7 @@ void BuildPathMesh(const PathCurve& curve, const PathMeshDesc& desc, const Mat4&
 
   PathMeshLayout next;
   next.valid = true;
+  next.pointColors = desc.usePointColors;
   next.profilePoints = p;
   std::array<Plan, 2> plans;
   int vertexCount = 0;
@@ -239,13 +286,15 @@ void BuildPathMesh(const PathCurve& curve, const PathMeshDesc& desc, const Mat4&
     }
   }
 
-  Writer writer(mesh, worldToLocal);
+  // White vertices from a build of the same layout are still white.
+  Writer writer(mesh, worldToLocal, profile.unitNormals, !keepIndices || desc.usePointColors);
   for (std::size_t c = 0; c < 2; ++c) {
     const Plan& plan = plans[c];
     if (!plan.active) continue;
     const PathMeshLayout::Channel& shape = next.channels[c];
     auto vertex = static_cast<std::size_t>(plan.firstVertex);
-    const Ring first = RingAt(curve, desc, profile, plan.from);
+    std::size_t tableHint = SIZE_MAX;
+    const Ring first = RingAt(curve, desc, profile, plan.from, tableHint);
     for (int r = shape.startCapRings; r >= 1; --r) {
       const float angle =
           0.5f * PI * static_cast<float>(r) / static_cast<float>(shape.startCapRings);
@@ -259,7 +308,7 @@ void BuildPathMesh(const PathCurve& curve, const PathMeshDesc& desc, const Mat4&
             k == plan.intervals
                 ? static_cast<double>(plan.to)
                 : plan.from + (static_cast<double>(plan.to) - plan.from) * k / plan.intervals;
-        last = RingAt(curve, desc, profile, fraction);
+        last = RingAt(curve, desc, profile, fraction, tableHint);
       }
       writer.RingVertices(vertex, last, profile);
       vertex += static_cast<std::size_t>(p);

@@ -45,7 +45,7 @@ struct PathMeshDesc {
   float radius = 0.5f;
   // Rings per segment of the path over the whole path; a clipped channel gets its share, at
   // least one interval.
-  int ringsPerSegment = 4;
+  int ringsPerSegment = 3;
   // Tube ends; an end where the other channel carries on gets none.
   PathCapStyle caps = PathCapStyle::Round;
   bool usePointSizes = true;
@@ -59,7 +59,8 @@ struct PathMeshDesc {
 };
 
 // The shape of a built mesh: which vertices and triangles it has, whatever their positions.
-// Two builds with equal layouts have identical index lists.
+// Two builds with equal layouts have identical index lists (and, without point colours,
+// identical white vertex colours).
 struct PathMeshLayout {
   struct Channel {
     int rings = 0;  // along the path, caps' rings included
@@ -71,6 +72,7 @@ struct PathMeshLayout {
     friend bool operator==(const Channel&, const Channel&) = default;
   };
   bool valid = false;
+  bool pointColors = false;
   int profilePoints = 0;
   int subMeshCount = 0;
   std::array<Channel, 2> channels;
