@@ -10,7 +10,7 @@ Path* PathMesh::GetPath() const { return _pathSet ? _path.Get() : GetComponent<P
 void PathMesh::SetPath(Path* path) {
   _path = path;
   _pathSet = true;
-  _descChanged = true;
+  Changed();
 }
 
 void PathMesh::SetDesc(const PathMeshDesc& desc) {
@@ -21,7 +21,7 @@ void PathMesh::SetDesc(const PathMeshDesc& desc) {
              Owner().Name(), desc.customProfile.size());
   }
   _desc = desc;
-  _descChanged = true;
+  Changed();
 }
 
 PathMeshChannel* PathMesh::EditChannel(int channel) {
@@ -30,7 +30,7 @@ PathMeshChannel* PathMesh::EditChannel(int channel) {
              Owner().Name(), channel);
     return nullptr;
   }
-  _descChanged = true;
+  Changed();
   return &_desc.channels[static_cast<std::size_t>(channel)];
 }
 
@@ -57,35 +57,34 @@ void PathMesh::SetChannelEnabled(int channel, bool enabled) {
   if (auto* c = EditChannel(channel)) c->enabled = enabled;
 }
 
-void PathMesh::Refresh() const {
+bool PathMesh::BuildInto(MeshData& out, BuildStamp& stamp) const {
   const Path* path = GetPath();
   const Mat4 worldToLocal = GetTransform().WorldToLocal();
   const std::uint64_t pathVersion = path ? path->Version() : 0;
-  if (_built && !_descChanged && path == _builtPath && pathVersion == _builtPathVersion &&
-      worldToLocal == _builtWorldToLocal) {
-    return;
+  if (stamp.settingsVersion == _settingsVersion && stamp.path == path &&
+      stamp.pathVersion == pathVersion && stamp.worldToLocal == worldToLocal) {
+    return false;
   }
   if (path) {
-    BuildPathMesh(path->Curve(), _desc, worldToLocal, _mesh, _layout);
+    BuildPathMesh(path->Curve(), _desc, worldToLocal, out, stamp.layout);
   } else {
-    _mesh.Clear();
-    _layout = {};
+    out.Clear();
+    stamp.layout = {};
   }
-  _descChanged = false;
-  _builtPath = path;
-  _builtPathVersion = pathVersion;
-  _builtWorldToLocal = worldToLocal;
-  _built = true;
-  ++_meshVersion;
+  stamp.path = path;
+  stamp.pathVersion = pathVersion;
+  stamp.settingsVersion = _settingsVersion;
+  stamp.worldToLocal = worldToLocal;
+  return true;
 }
 
 const MeshData& PathMesh::Mesh() const {
-  Refresh();
+  if (BuildInto(_mesh, _stamp)) ++_meshVersion;
   return _mesh;
 }
 
 std::uint64_t PathMesh::MeshVersion() const {
-  Refresh();
+  Mesh();
   return _meshVersion;
 }
 

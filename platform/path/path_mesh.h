@@ -39,22 +39,32 @@ class PathMesh : public Component {
   // Grows by one at every rebuild, so a renderer knows when to upload again.
   std::uint64_t MeshVersion() const;
 
+  // What a mesh built from this component was built from.
+  struct BuildStamp {
+    PathMeshLayout layout;
+    const Path* path = nullptr;
+    std::uint64_t pathVersion = 0;
+    std::uint64_t settingsVersion = 0;
+    Mat4 worldToLocal{0.0f};
+  };
+  // Builds into mesh data kept elsewhere (a renderer's own mesh, to spare a copy), if the path,
+  // this object's pose or the settings changed since the build that `stamp` records. Returns
+  // whether it built. Like Mesh(), reuses the buffers of `out`.
+  bool BuildInto(MeshData& out, BuildStamp& stamp) const;
+
  private:
   PathMeshChannel* EditChannel(int channel);
-  void Refresh() const;
+  void Changed() { ++_settingsVersion; }
 
   Ref<Path> _path;
   bool _pathSet = false;
   PathMeshDesc _desc;
-  mutable bool _descChanged = true;
+  // Starts at 1 so that a fresh stamp (0) is always stale.
+  std::uint64_t _settingsVersion = 1;
 
   mutable MeshData _mesh;
-  mutable PathMeshLayout _layout;
+  mutable BuildStamp _stamp;
   mutable std::uint64_t _meshVersion = 0;
-  mutable const Path* _builtPath = nullptr;
-  mutable std::uint64_t _builtPathVersion = 0;
-  mutable Mat4 _builtWorldToLocal{0.0f};
-  mutable bool _built = false;
 };
 
 }  // namespace platform

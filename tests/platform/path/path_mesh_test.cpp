@@ -249,6 +249,25 @@ TEST(PathMesh, ComponentBuildsInItsObjectsSpaceAndRebuildsWhenStale) {
   EXPECT_EQ(pathMesh.Mesh().VertexCount(), 0u);
 }
 
+TEST(PathMesh, BuildsIntoMeshDataKeptElsewhereOnlyWhenStale) {
+  Scene scene;
+  Object& body = scene.CreateObject("body");
+  Path& path = body.AddComponent<Path>();
+  PathMesh& pathMesh = body.AddComponent<PathMesh>();
+  path.SetPoints(Line({0, 0, 0}, {0, 2, 0}, 3));
+  MeshData rendered;
+  PathMesh::BuildStamp stamp;
+  EXPECT_TRUE(pathMesh.BuildInto(rendered, stamp));
+  EXPECT_EQ(rendered.positions, pathMesh.Mesh().positions);
+  EXPECT_FALSE(pathMesh.BuildInto(rendered, stamp));
+  body.GetTransform().SetLocalPosition({1, 0, 0});  // the mesh is local: it must follow
+  EXPECT_TRUE(pathMesh.BuildInto(rendered, stamp));
+  pathMesh.SetMaterialIndex(1, 2);
+  EXPECT_TRUE(pathMesh.BuildInto(rendered, stamp));
+  EXPECT_EQ(rendered.subMeshes.size(), 3u);
+  EXPECT_FALSE(pathMesh.BuildInto(rendered, stamp));
+}
+
 TEST(PathMesh, RebuildingInPlaceKeepsEveryBuffer) {
   // The body: its points move every frame and the border slides between the channels.
   Scene scene;
