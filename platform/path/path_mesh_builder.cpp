@@ -15,6 +15,7 @@ struct Profile {
   int count = 0;
   bool tube = false;
   bool unitNormals = true;
+  bool colored = false;  // some point's colour is not white
 };
 
 void MakeProfile(const PathMeshDesc& desc, Profile& profile) {
@@ -44,6 +45,7 @@ void MakeProfile(const PathMeshDesc& desc, Profile& profile) {
       profile.count = static_cast<int>(desc.customProfile.size());
       for (const ProfilePoint& p : desc.customProfile) {
         if (std::abs(glm::dot(p.normal, p.normal) - 1.0f) > 1e-4f) profile.unitNormals = false;
+        if (p.color != Color::White()) profile.colored = true;
       }
       return;
   }
@@ -130,7 +132,9 @@ class Writer {
       uvs[2 * i + 0] = points[i].u;
       uvs[2 * i + 1] = ring.v;
     }
-    if (_writeColors) {
+    if (profile.colored) {
+      for (int i = 0; i < count; ++i) colors[i] = ring.color * points[i].color;
+    } else if (_writeColors) {
       for (int i = 0; i < count; ++i) colors[i] = ring.color;
     }
     if (!_unitNormals) {
@@ -212,6 +216,27 @@ Ring CapRing(const Ring& end, float angle, float side, float vPerUnit) {
 }
 
 }  // namespace
+
+std::vector<ProfilePoint> RoadProfile(const RoadProfileDesc& desc) {
+  const float outer = 1.0f + std::max(desc.kerbWidth, 0.0f);
+  const float h = std::max(desc.kerbHeight, 0.0f);
+  const Color k = desc.kerbColor;
+  const Color s = desc.surfaceColor;
+  const Vec2 up{0.0f, 1.0f};
+  const Vec2 right{1.0f, 0.0f};
+  const Vec2 left{-1.0f, 0.0f};
+  // Right to left, each flat face its own pair of points; u runs across the whole width.
+  const auto u = [outer](float x) { return 0.5f - 0.5f * x / outer; };
+  return {
+      {{outer, 0.0f}, right, u(outer), k}, {{outer, h}, right, u(outer), k},      // outer wall
+      {{outer, h}, up, u(outer), k},       {{1.0f, h}, up, u(1.0f), k},           // kerb top
+      {{1.0f, h}, left, u(1.0f), k},       {{1.0f, 0.0f}, left, u(1.0f), k},      // inner wall
+      {{1.0f, 0.0f}, up, u(1.0f), s},      {{-1.0f, 0.0f}, up, u(-1.0f), s},      // surface
+      {{-1.0f, 0.0f}, right, u(-1.0f), k}, {{-1.0f, h}, right, u(-1.0f), k},      // inner wall
+      {{-1.0f, h}, up, u(-1.0f), k},       {{-outer, h}, up, u(-outer), k},       // kerb top
+      {{-outer, h}, left, u(-outer), k},   {{-outer, 0.0f}, left, u(-outer), k},  // outer wall
+  };
+}
 
 void BuildPathMesh(const PathCurve& curve, const PathMeshDesc& desc, const Mat4& worldToLocal,
                    MeshData& mesh, PathMeshLayout& layout) {

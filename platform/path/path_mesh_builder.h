@@ -24,8 +24,20 @@ enum class PathCapStyle { None, Flat, Round };
 struct ProfilePoint {
   Vec2 position{0.0f};
   Vec2 normal{0.0f, 1.0f};
-  float u = 0.0f;  // texture coordinate across the profile
+  float u = 0.0f;                // texture coordinate across the profile
+  Color color = Color::White();  // multiplies the vertex colour
 };
+
+struct RoadProfileDesc {
+  // In units of the road's half-width (the mesh's radius).
+  float kerbWidth = 0.12f;
+  float kerbHeight = 0.06f;
+  Color surfaceColor = Color::White();
+  Color kerbColor = Color::White();
+};
+// A road's cross-section for PathMeshProfile::Custom: a flat surface from x = -1 to 1 between
+// two raised kerbs, each with hard edges; the kerbs' vertices carry their own colour.
+std::vector<ProfilePoint> RoadProfile(const RoadProfileDesc& desc);
 
 // A stretch of the path, [clipFrom, clipTo] in fractions, drawn with one material. An empty or
 // reversed range draws nothing.

@@ -213,6 +213,35 @@ TEST(PathMesh, RibbonLiesFlatAlongTheNormal) {
   EXPECT_EQ(mesh.uvs[1].x, 0.0f);
 }
 
+TEST(PathMesh, RoadProfileHasASurfaceBetweenColouredKerbs) {
+  PathMeshDesc desc;
+  desc.profile = PathMeshProfile::Custom;
+  desc.radius = 4.0f;  // a road 8 units wide between the kerbs
+  const Color red(1, 0, 0, 1);
+  desc.customProfile = RoadProfile({.kerbWidth = 0.25f, .kerbHeight = 0.05f, .kerbColor = red});
+  MeshData mesh;
+  PathMeshLayout layout;
+  BuildPathMesh(Build(Line({0, 0, 0}, {0, 0, 30}, 4)), desc, IDENTITY, mesh, layout);
+  ExpectConsistentTriangles(mesh);
+  float widest = 0.0f;
+  float highest = 0.0f;
+  for (std::size_t v = 0; v < mesh.VertexCount(); ++v) {
+    const Vec3& p = mesh.positions[v];
+    widest = std::max(widest, std::abs(p.x));
+    highest = std::max(highest, p.y);
+    EXPECT_GE(p.y, 0.0f);
+    if (std::abs(p.x) < 3.999f) {  // the road's surface, between the kerbs
+      EXPECT_EQ(p.y, 0.0f);
+      ExpectNear(mesh.normals[v], VEC3_UP);
+      EXPECT_EQ(mesh.colors[v], Color::White());
+    } else if (std::abs(p.x) > 4.001f) {
+      EXPECT_EQ(mesh.colors[v], red);
+    }
+  }
+  EXPECT_NEAR(widest, 5.0f, 1e-4f);
+  EXPECT_NEAR(highest, 0.2f, 1e-4f);
+}
+
 TEST(PathMesh, ComponentBuildsInItsObjectsSpaceAndRebuildsWhenStale) {
   Scene scene;
   Object& body = scene.CreateObject("body");
