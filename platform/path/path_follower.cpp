@@ -23,6 +23,16 @@ void PathFollower::SetPath(Path* path) {
   ApplyPose();
 }
 
+void PathFollower::SetFollowSpeed(float unitsPerSecond) {
+  if (!std::isfinite(unitsPerSecond)) {
+    LogError("path.follower.bad_speed",
+             "path follower on '{}': follow speed {} is not a number; it stays at {}",
+             Owner().Name(), unitsPerSecond, _followSpeed);
+    return;
+  }
+  _followSpeed = unitsPerSecond;
+}
+
 void PathFollower::SetRotationOffset(const Vec3& degrees) {
   _rotationOffset = degrees;
   _rotationOffsetQuat = Euler(degrees);

@@ -29,8 +29,8 @@ class PathFollower : public Component {
   void SetPath(Path* path);
 
   float FollowSpeed() const { return _followSpeed; }
-  // A negative speed moves against the direction.
-  void SetFollowSpeed(float unitsPerSecond) { _followSpeed = unitsPerSecond; }
+  // A negative speed moves against the direction. A speed that is not a number is refused.
+  void SetFollowSpeed(float unitsPerSecond);
   FollowDirection Direction() const { return _direction; }
   void SetDirection(FollowDirection direction) { _direction = direction; }
   PathEndBehaviour EndBehaviour() const { return _endBehaviour; }

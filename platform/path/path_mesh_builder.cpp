@@ -249,6 +249,7 @@ void BuildPathMesh(const PathCurve& curve, const PathMeshDesc& desc, const Mat4&
   PathMeshLayout next;
   next.valid = true;
   next.pointColors = desc.usePointColors;
+  next.profileColors = profile.colored;
   next.profilePoints = p;
   std::array<Plan, 2> plans;
   int vertexCount = 0;

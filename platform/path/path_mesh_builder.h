@@ -85,6 +85,7 @@ struct PathMeshLayout {
   };
   bool valid = false;
   bool pointColors = false;
+  bool profileColors = false;
   int profilePoints = 0;
   int subMeshCount = 0;
   std::array<Channel, 2> channels;

@@ -173,6 +173,9 @@ TEST(PathFollower, WithoutAPathWarnsOnceAndStays) {
   EXPECT_EQ(log.Count("path.follower.no_path"), 1u);
   EXPECT_NE(log.Find("path.follower.no_path")->text.find("'runner'"), std::string::npos);
   EXPECT_EQ(follower.Percent(), 0.0);
+  follower.SetFollowSpeed(NAN);
+  EXPECT_TRUE(log.Has("path.follower.bad_speed"));
+  EXPECT_EQ(follower.FollowSpeed(), 3.0f);
   // A path destroyed under it reads as none.
   Object& road = scene.CreateObject("road");
   Path& path = road.AddComponent<Path>();
