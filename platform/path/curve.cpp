@@ -104,6 +104,19 @@ void IntervalLengths(const Polynomial& poly, std::array<float, S>& out) {
   for (int j = 0; j < S; ++j) out[j] = (speed[2 * j] + speed[2 * j + 1]) * (0.5f / S);
 }
 
+constexpr int NEWTON_STEPS = 1;
+
+// Arc length of a segment between two parameters (three-point Gauss-Legendre).
+float PartialLength(const CurveSegment& s, float u0, float u1) {
+  constexpr float NODE = 0.7745966692f;  // sqrt(3/5)
+  const float half = 0.5f * (u1 - u0);
+  const float mid = 0.5f * (u1 + u0);
+  return half * (5.0f / 9.0f *
+                     (glm::length(SegmentDerivative(s, mid - half * NODE)) +
+                      glm::length(SegmentDerivative(s, mid + half * NODE))) +
+                 8.0f / 9.0f * glm::length(SegmentDerivative(s, mid)));
+}
+
 Vec3 OrthogonalNormal(const Vec3& wanted, const Vec3& tangent) {
   Vec3 n = wanted - tangent * glm::dot(wanted, tangent);
   if (glm::dot(n, n) < 1e-8f) {
@@ -228,7 +241,7 @@ void BuildCurve(std::span<const ControlPoint> points, const CurveSettings& setti
   curve.length = curve.distances.back();
 }
 
-CurveLocation LocateFraction(const PathCurve& curve, double fraction, std::size_t* tableHint) {
+CurveLocation LocateFraction(const PathCurve& curve, double fraction, CurveCursor* cursor) {
   const std::size_t segmentCount = curve.segments.size();
   if (segmentCount == 0) return {};
   const double f = std::clamp(fraction, 0.0, 1.0);
@@ -241,20 +254,33 @@ CurveLocation LocateFraction(const PathCurve& curve, double fraction, std::size_
   const auto& table = curve.distances;
   // k: the last table entry at or before d, short of the very last.
   std::size_t k;
-  if (tableHint && *tableHint < table.size()) {
-    k = std::min(*tableHint, table.size() - 2);
+  if (cursor && cursor->tableIndex < table.size()) {
+    k = std::min(cursor->tableIndex, table.size() - 2);
     while (k + 2 < table.size() && table[k + 1] <= d) ++k;
     while (k > 0 && table[k] > d) --k;
   } else {
     k = static_cast<std::size_t>(std::upper_bound(table.begin(), table.end(), d) - table.begin());
     k = std::clamp<std::size_t>(k, 1, table.size() - 1) - 1;
   }
-  if (tableHint) *tableHint = k;
+  if (cursor) cursor->tableIndex = k;
   const float span = table[k + 1] - table[k];
   const float t = span > 0.0f ? Clamp01((d - table[k]) / span) : 0.0f;
   const std::size_t segment = k / S;
   const std::size_t j = k % S;
-  return {segment, (static_cast<float>(j) + t) / S};
+  const float lo = static_cast<float>(j) / S;
+  const float hi = static_cast<float>(j + 1) / S;
+  float u = (static_cast<float>(j) + t) / S;
+  // The table's straight-line guess, corrected by Newton's method on the arc length, so that
+  // a follower's speed stays even where the curve's own parameter speeds up or slows down.
+  const CurveSegment& s = curve.segments[segment];
+  const float wanted = d - table[k];
+  const int steps = cursor && !cursor->refine ? 0 : NEWTON_STEPS;
+  for (int iteration = 0; iteration < steps && span > 0.0f; ++iteration) {
+    const float speed = glm::length(SegmentDerivative(s, u));
+    if (speed <= TINY_LENGTH) break;
+    u = Clamp(u - (PartialLength(s, lo, u) - wanted) / speed, lo, hi);
+  }
+  return {segment, u};
 }
 
 double LocationToFraction(const PathCurve& curve, CurveLocation location) {
@@ -268,12 +294,12 @@ double LocationToFraction(const PathCurve& curve, CurveLocation location) {
   const float x = u * S;
   const std::size_t j = std::min(static_cast<std::size_t>(x), static_cast<std::size_t>(S - 1));
   const std::size_t k = segment * S + j;
-  const float t = x - static_cast<float>(j);
-  const double d = curve.distances[k] + t * (curve.distances[k + 1] - curve.distances[k]);
+  const double d =
+      curve.distances[k] + PartialLength(curve.segments[segment], static_cast<float>(j) / S, u);
   return std::clamp(d / curve.length, 0.0, 1.0);
 }
 
-PathSample SampleCurve(const PathCurve& curve, double fraction, std::size_t* tableHint) {
+PathSample SampleCurve(const PathCurve& curve, double fraction, CurveCursor* cursor) {
   PathSample sample;
   sample.fraction = std::clamp(fraction, 0.0, 1.0);
   if (curve.points.empty()) return sample;
@@ -285,7 +311,7 @@ PathSample SampleCurve(const PathCurve& curve, double fraction, std::size_t* tab
     sample.color = only.color;
     return sample;
   }
-  const CurveLocation at = LocateFraction(curve, sample.fraction, tableHint);
+  const CurveLocation at = LocateFraction(curve, sample.fraction, cursor);
   const CurveSegment& segment = curve.segments[at.segment];
   const ControlPoint& a = curve.points[at.segment];
   const ControlPoint& b = curve.points[(at.segment + 1) % curve.points.size()];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -83,9 +84,16 @@ void BuildCurve(std::span<const ControlPoint> points, const CurveSettings& setti
 Vec3 SegmentPosition(const CurveSegment& segment, float u);
 Vec3 SegmentDerivative(const CurveSegment& segment, float u);
 
-// `tableHint`, when given, is where the search in the arc-length table starts (SIZE_MAX: unknown)
-// and receives where it ended: walking along the curve then costs a step or two per sample.
-PathSample SampleCurve(const PathCurve& curve, double fraction, std::size_t* tableHint = nullptr);
+// For many samples taken in order along a curve (a mesh's rings). The search in the arc-length
+// table starts where the last one ended, so each costs a step or two. Without `refine` the
+// table's first estimate is taken as it is: spacing off by a fraction of a percent, which does
+// not show between dense samples; the ends of the curve stay exact.
+struct CurveCursor {
+  std::size_t tableIndex = SIZE_MAX;  // SIZE_MAX: not known yet
+  bool refine = true;
+};
+
+PathSample SampleCurve(const PathCurve& curve, double fraction, CurveCursor* cursor = nullptr);
 Vec3 CurvePosition(const PathCurve& curve, double fraction);
 
 // Fraction <-> arc length from the start, both clamped to the curve.
@@ -104,7 +112,7 @@ struct CurveLocation {
   float u = 0.0f;
 };
 CurveLocation LocateFraction(const PathCurve& curve, double fraction,
-                             std::size_t* tableHint = nullptr);
+                             CurveCursor* cursor = nullptr);
 // The inverse: the fraction of a segment index and parameter.
 double LocationToFraction(const PathCurve& curve, CurveLocation location);
 

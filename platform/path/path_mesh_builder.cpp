@@ -180,8 +180,8 @@ class Writer {
 };
 
 Ring RingAt(const PathCurve& curve, const PathMeshDesc& desc, const Profile& profile,
-            double fraction, std::size_t& tableHint) {
-  const PathSample s = SampleCurve(curve, fraction, &tableHint);
+            double fraction, CurveCursor& cursor) {
+  const PathSample s = SampleCurve(curve, fraction, &cursor);
   Ring ring;
   ring.centre = s.position;
   ring.tangent = s.tangent;
@@ -319,8 +319,9 @@ void BuildPathMesh(const PathCurve& curve, const PathMeshDesc& desc, const Mat4&
     if (!plan.active) continue;
     const PathMeshLayout::Channel& shape = next.channels[c];
     auto vertex = static_cast<std::size_t>(plan.firstVertex);
-    std::size_t tableHint = SIZE_MAX;
-    const Ring first = RingAt(curve, desc, profile, plan.from, tableHint);
+    // The clip ends exactly where their fractions say; the rings between at the table's spacing.
+    CurveCursor cursor;
+    const Ring first = RingAt(curve, desc, profile, plan.from, cursor);
     for (int r = shape.startCapRings; r >= 1; --r) {
       const float angle =
           0.5f * PI * static_cast<float>(r) / static_cast<float>(shape.startCapRings);
@@ -334,7 +335,8 @@ void BuildPathMesh(const PathCurve& curve, const PathMeshDesc& desc, const Mat4&
             k == plan.intervals
                 ? static_cast<double>(plan.to)
                 : plan.from + (static_cast<double>(plan.to) - plan.from) * k / plan.intervals;
-        last = RingAt(curve, desc, profile, fraction, tableHint);
+        cursor.refine = k == plan.intervals;
+        last = RingAt(curve, desc, profile, fraction, cursor);
       }
       writer.RingVertices(vertex, last, profile);
       vertex += static_cast<std::size_t>(p);

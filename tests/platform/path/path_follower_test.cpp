@@ -52,6 +52,36 @@ TEST(PathFollower, FollowsAtItsSpeedAndReportsTheEndOnce) {
   ExpectNear(f.runner.GetTransform().Position(), {0, 0, 10});
 }
 
+TEST(PathFollower, KeepsAnEvenSpeedOnAWindingRoad) {
+  // Unevenly spaced points and sharp bends make the curve's own parameter run at very uneven
+  // speeds; the follower must not.
+  Fixture f;
+  std::vector<ControlPoint> points;
+  for (int i = 0; i < 40; ++i) {
+    const float z = 5.0f * static_cast<float>(i);
+    points.push_back(testing_path::At(
+        {8.0f * std::sin(0.3f * z) * (i % 3 ? 1.0f : 0.3f), 0.0f, z + (i % 2) * 2.0f}));
+  }
+  f.road.SetPoints(points);
+  f.follower.SetFollowSpeed(10.0f);  // 0.2 units a step
+  Vec3 previous = f.runner.GetTransform().Position();
+  float travelled = 0.0f;
+  int steps = 0;
+  while (f.ends == 0 && steps < 10000) {
+    f.Step();
+    ++steps;
+    const Vec3 now = f.runner.GetTransform().Position();
+    const float step = glm::distance(now, previous);
+    if (f.ends == 0) {
+      EXPECT_NEAR(step, 0.2f, 0.2f * 0.01f) << "at step " << steps;
+    }
+    travelled += step;
+    previous = now;
+  }
+  EXPECT_NEAR(travelled, f.road.Length(), 0.01f * f.road.Length());
+  EXPECT_EQ(steps, static_cast<int>(std::ceil(f.road.Length() / 0.2f - 1e-4f)));
+}
+
 TEST(PathFollower, StandsStillAtSpeedZeroAndFollowsSpeedChanges) {
   Fixture f;
   f.Step(10);
