@@ -77,6 +77,9 @@ struct PathCurve {
   bool Empty() const { return points.empty(); }
 };
 
+// Builds the curve through `points`. A smooth point without a handle gets one along the line
+// halfway between its two chords, of a length that makes points spaced around a circle give that
+// circle (to a small fraction of its radius) and evenly spaced points on a line that line.
 void BuildCurve(std::span<const ControlPoint> points, const CurveSettings& settings,
                 PathCurve& curve);
 
@@ -93,6 +96,9 @@ struct CurveCursor {
   bool refine = true;
 };
 
+// Position, tangent, size and colour blend between the two points around the fraction; the
+// normal is their normals blended and squared to the tangent (world up, or else forward, where
+// they give none).
 PathSample SampleCurve(const PathCurve& curve, double fraction, CurveCursor* cursor = nullptr);
 Vec3 CurvePosition(const PathCurve& curve, double fraction);
 
