@@ -190,6 +190,31 @@ TEST(PathMesh, EmptyUpperChannelLeavesEverythingToTheOtherMaterial) {
   ExpectConsistentTriangles(mesh);
 }
 
+TEST(PathMesh, DegeneratePathsGiveNoMeshOrAFiniteOne) {
+  MeshData mesh;
+  PathMeshLayout layout;
+  const PathMeshDesc desc = Tube(PathCapStyle::Round);
+  BuildPathMesh(Build({}), desc, IDENTITY, mesh, layout);
+  EXPECT_EQ(mesh.VertexCount(), 0u);
+  BuildPathMesh(Build({At({1, 2, 3})}), desc, IDENTITY, mesh, layout);
+  EXPECT_EQ(mesh.VertexCount(), 0u);
+  EXPECT_EQ(mesh.subMeshes.size(), 2u);
+  for (const auto& indices : mesh.subMeshes) EXPECT_TRUE(indices.empty());
+  // All points in one place, and a path whose sizes fall to zero: finite, in-range data.
+  for (const auto& points : {std::vector<ControlPoint>{At({1, 1, 1}), At({1, 1, 1})},
+                             std::vector<ControlPoint>{At({0, 0, 0}, 1.0f), At({0, 0, 3}, 0.0f)}}) {
+    BuildPathMesh(Build(points), desc, IDENTITY, mesh, layout);
+    ASSERT_GT(mesh.VertexCount(), 0u);
+    for (std::size_t v = 0; v < mesh.VertexCount(); ++v) {
+      EXPECT_TRUE(std::isfinite(mesh.positions[v].x + mesh.positions[v].y + mesh.positions[v].z));
+      EXPECT_NEAR(glm::length(mesh.normals[v]), 1.0f, 1e-4f);
+    }
+    for (const auto& indices : mesh.subMeshes) {
+      for (std::uint32_t i : indices) EXPECT_LT(i, mesh.VertexCount());
+    }
+  }
+}
+
 TEST(PathMesh, RibbonLiesFlatAlongTheNormal) {
   std::vector<ControlPoint> points = Line({0, 0, 0}, {0, 0, 20}, 5);
   points[4].size = 2.0f;
