@@ -112,6 +112,14 @@ TEST(PathFollower, OnACircleTakesItsCircumferenceOverSpeed) {
   f.Step(60);
   EXPECT_EQ(f.ends, 2);
   EXPECT_NEAR(f.follower.Percent(), 0.2, 1e-4);
+  // Backwards through the start it carries on from the end.
+  f.follower.SetDirection(FollowDirection::Backward);
+  f.Step(10);
+  EXPECT_EQ(f.ends, 3);
+  EXPECT_NEAR(f.follower.Percent(), 1.0, 1e-4);
+  f.Step(5);
+  EXPECT_NEAR(f.follower.Percent(), 0.9, 1e-4);
+  EXPECT_EQ(f.ends, 3);
 }
 
 TEST(PathFollower, FacesAlongTheTangentWithTheNormalAsUp) {
