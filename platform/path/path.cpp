@@ -67,7 +67,11 @@ void Path::SetPoint(std::size_t index, const ControlPoint& worldPoint) {
 }
 
 ControlPoint Path::Point(std::size_t index) const {
-  if (index >= _localPoints.size()) return {};
+  if (index >= _localPoints.size()) {
+    LogError("path.bad_index", "path on '{}': no control point {} (it has {})", Owner().Name(),
+             index, _localPoints.size());
+    return {};
+  }
   return TransformControlPoint(_localPoints[index], GetTransform().LocalToWorld());
 }
 

@@ -22,6 +22,7 @@ class Path : public Component {
  public:
   void SetPoints(std::span<const ControlPoint> worldPoints);
   void SetPoint(std::size_t index, const ControlPoint& worldPoint);
+  // A default point (and a logged error) for an index past the end.
   ControlPoint Point(std::size_t index) const;
   // Fills `out` with every point in world space.
   void GetPoints(std::vector<ControlPoint>& out) const;
