@@ -303,6 +303,28 @@ TEST(PathMesh, ComponentBuildsInItsObjectsSpaceAndRebuildsWhenStale) {
   EXPECT_EQ(pathMesh.Mesh().VertexCount(), 0u);
 }
 
+TEST(PathMesh, NormalsSurviveAStretchedObject) {
+  // Drawn by an object scaled unevenly, the mesh's local normals must still come out radial in
+  // the world once the renderer applies the object's normal matrix.
+  Scene scene;
+  Object& holder = scene.CreateObject("stretched");
+  holder.GetTransform().SetLocalPose({0, 0, 0}, Euler(0, 30, 0));
+  holder.GetTransform().SetLocalScale({3, 1, 0.5f});
+  Path& path = holder.AddComponent<Path>();
+  PathMesh& pathMesh = holder.AddComponent<PathMesh>();
+  pathMesh.SetDesc(Tube());
+  path.SetPoints(Line({0, 0, 0}, {0, 5, 0}, 3));
+  const MeshData& mesh = pathMesh.Mesh();
+  const Mat4& toWorld = holder.GetTransform().LocalToWorld();
+  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(toWorld)));
+  for (std::size_t v = 0; v < mesh.VertexCount(); ++v) {
+    const Vec3 world = Vec3(toWorld * Vec4(mesh.positions[v], 1.0f));
+    const Vec3 normal = glm::normalize(normalMatrix * mesh.normals[v]);
+    EXPECT_NEAR(std::hypot(world.x, world.z), 0.5f, 1e-4f);  // round in the world
+    ExpectNear(normal, glm::normalize(Vec3(world.x, 0.0f, world.z)), 1e-4f);
+  }
+}
+
 TEST(PathMesh, BuildsIntoMeshDataKeptElsewhereOnlyWhenStale) {
   Scene scene;
   Object& body = scene.CreateObject("body");
