@@ -30,7 +30,6 @@ PathMeshChannel* PathMesh::EditChannel(int channel) {
              Owner().Name(), channel);
     return nullptr;
   }
-  Changed();
   return &_desc.channels[static_cast<std::size_t>(channel)];
 }
 
@@ -38,23 +37,31 @@ const PathMeshChannel& PathMesh::Channel(int channel) const {
   return _desc.channels[channel == 1 ? 1 : 0];
 }
 
+// Setting what is already there (the body sets its border every frame) is no change.
+template <class T>
+void PathMesh::Assign(T& field, T value) {
+  if (field == value) return;
+  field = value;
+  Changed();
+}
+
 void PathMesh::SetClipFrom(int channel, float fraction) {
-  if (auto* c = EditChannel(channel)) c->clipFrom = fraction;
+  if (auto* c = EditChannel(channel)) Assign(c->clipFrom, fraction);
 }
 void PathMesh::SetClipTo(int channel, float fraction) {
-  if (auto* c = EditChannel(channel)) c->clipTo = fraction;
+  if (auto* c = EditChannel(channel)) Assign(c->clipTo, fraction);
 }
 void PathMesh::SetClipRange(int channel, float from, float to) {
   if (auto* c = EditChannel(channel)) {
-    c->clipFrom = from;
-    c->clipTo = to;
+    Assign(c->clipFrom, from);
+    Assign(c->clipTo, to);
   }
 }
 void PathMesh::SetMaterialIndex(int channel, int materialIndex) {
-  if (auto* c = EditChannel(channel)) c->materialIndex = materialIndex;
+  if (auto* c = EditChannel(channel)) Assign(c->materialIndex, materialIndex);
 }
 void PathMesh::SetChannelEnabled(int channel, bool enabled) {
-  if (auto* c = EditChannel(channel)) c->enabled = enabled;
+  if (auto* c = EditChannel(channel)) Assign(c->enabled, enabled);
 }
 
 bool PathMesh::BuildInto(MeshData& out, BuildStamp& stamp) const {

@@ -54,6 +54,8 @@ class PathMesh : public Component {
 
  private:
   PathMeshChannel* EditChannel(int channel);
+  template <class T>
+  void Assign(T& field, T value);
   void Changed() { ++_settingsVersion; }
 
   Ref<Path> _path;

@@ -286,6 +286,8 @@ TEST(PathMesh, ComponentBuildsInItsObjectsSpaceAndRebuildsWhenStale) {
   }
   const std::uint64_t version = pathMesh.MeshVersion();
   EXPECT_EQ(pathMesh.MeshVersion(), version);  // nothing changed
+  pathMesh.SetClipRange(0, 0.0f, 1.0f);        // nor does setting what is there
+  EXPECT_EQ(pathMesh.MeshVersion(), version);
   pathMesh.SetClipRange(0, 0.0f, 0.5f);
   EXPECT_GT(pathMesh.MeshVersion(), version);
   const std::uint64_t clipped = pathMesh.MeshVersion();
