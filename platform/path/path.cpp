@@ -52,6 +52,12 @@ void Path::SetPoints(std::span<const ControlPoint> worldPoints) {
   for (std::size_t i = 0; i < worldPoints.size(); ++i) {
     _localPoints[i] = TransformControlPoint(worldPoints[i], toLocal);
   }
+  // Kept as given: while the object stays where it is, the curve is built from these without a
+  // round trip through local space.
+  _worldScratch.assign(worldPoints.begin(), worldPoints.end());
+  for (ControlPoint& p : _worldScratch) p.normal = TransformNormal(glm::mat3(1.0f), p.normal);
+  _worldScratchMatrix = GetTransform().LocalToWorld();
+  _worldScratchVersion = _pointsVersion + 1;
   MarkChanged();
 }
 
@@ -106,9 +112,13 @@ void Path::SetClosed(bool closed) {
 const PathCurve& Path::Curve() const {
   const Mat4& toWorld = GetTransform().LocalToWorld();
   if (_builtPointsVersion != _pointsVersion || toWorld != _builtLocalToWorld) {
-    _worldScratch.resize(_localPoints.size());
-    for (std::size_t i = 0; i < _localPoints.size(); ++i) {
-      _worldScratch[i] = TransformControlPoint(_localPoints[i], toWorld);
+    if (_worldScratchVersion != _pointsVersion || toWorld != _worldScratchMatrix) {
+      _worldScratch.resize(_localPoints.size());
+      for (std::size_t i = 0; i < _localPoints.size(); ++i) {
+        _worldScratch[i] = TransformControlPoint(_localPoints[i], toWorld);
+      }
+      _worldScratchVersion = _pointsVersion;
+      _worldScratchMatrix = toWorld;
     }
     BuildCurve(_worldScratch, _settings, _curve);
     _builtPointsVersion = _pointsVersion;

@@ -62,7 +62,10 @@ class Path : public Component {
   std::uint64_t _pointsVersion = 1;
 
   mutable PathCurve _curve;
+  // The points in world space for the points version and matrix noted beside them.
   mutable std::vector<ControlPoint> _worldScratch;
+  mutable std::uint64_t _worldScratchVersion = 0;
+  mutable Mat4 _worldScratchMatrix{0.0f};
   mutable std::uint64_t _builtPointsVersion = 0;
   mutable std::uint64_t _curveVersion = 0;
   mutable Mat4 _builtLocalToWorld{0.0f};

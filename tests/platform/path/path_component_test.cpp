@@ -47,6 +47,28 @@ TEST(Path, PointsAreSetAndReadInWorldSpaceAndMoveWithTheObject) {
   EXPECT_NEAR(path.Length(), 20.0f, 1e-3f);
 }
 
+TEST(Path, TheSameWorldPointsGiveTheSameCurveWhicheverWayTheyCame) {
+  // Set in world space (kept as given while the object stays), then again after the object has
+  // moved away and back (rebuilt from local space): one curve.
+  Scene scene;
+  Object& holder = scene.CreateObject("body");
+  holder.GetTransform().SetLocalPose({1, 2, 3}, Euler(10, 20, 30));
+  Path& path = holder.AddComponent<Path>();
+  std::vector<ControlPoint> points = Line({1, 2, 3}, {4, 6, 3}, 4);
+  // Square to the line, and not unit: only the direction counts.
+  points[1].normal = {0, 0, 5};
+  points[2].normal = {-0.8f, 0.6f, 0};
+  path.SetPoints(points);
+  const PathSample direct = path.Sample(0.4);
+  holder.GetTransform().SetLocalPosition({9, 9, 9});
+  path.Length();
+  holder.GetTransform().SetLocalPosition({1, 2, 3});
+  const PathSample rebuilt = path.Sample(0.4);
+  ExpectNear(direct.position, rebuilt.position);
+  ExpectNear(direct.normal, rebuilt.normal);
+  ExpectNear(direct.tangent, rebuilt.tangent);
+}
+
 TEST(Path, RebuildsOnlyWhenSomethingChanged) {
   Scene scene;
   Path& path = scene.CreateObject("p").AddComponent<Path>();
