@@ -106,6 +106,22 @@ void IntervalLengths(const Polynomial& poly, std::array<float, S>& out) {
 
 constexpr int NEWTON_STEPS = 1;
 
+// The turning of a segment's control polygon, which bounds the curve's own. Each corner counts
+// the chord between the unit directions either side, 2 sin(angle / 2): the angle itself for
+// small turns, a little less for large ones, and no trigonometry.
+float HullTurn(const CurveSegment& s) {
+  const Vec3 legs[3] = {SafeNormalize(s.c0 - s.p0), SafeNormalize(s.c1 - s.c0),
+                        SafeNormalize(s.p1 - s.c1)};
+  float turn = 0.0f;
+  const Vec3* previous = nullptr;
+  for (const Vec3& leg : legs) {
+    if (IsZero(leg)) continue;
+    if (previous) turn += glm::length(leg - *previous);
+    previous = &leg;
+  }
+  return turn;
+}
+
 // Arc length of a segment between two parameters (three-point Gauss-Legendre).
 float PartialLength(const CurveSegment& s, float u0, float u1) {
   constexpr float NODE = 0.7745966692f;  // sqrt(3/5)
@@ -195,6 +211,7 @@ void BuildCurve(std::span<const ControlPoint> points, const CurveSettings& setti
   curve.segments.resize(segmentCount);
   curve.bounds.resize(segmentCount);
   curve.fallbackTangents.resize(segmentCount);
+  curve.turns.resize(segmentCount);
   curve.distances.resize(segmentCount * S + 1);
   curve.samplePositions.resize(segmentCount * S + 1);
   curve.distances[0] = 0.0f;
@@ -215,6 +232,7 @@ void BuildCurve(std::span<const ControlPoint> points, const CurveSettings& setti
         std::max(DistanceSquared(centre, segment.c1), DistanceSquared(centre, segment.p1))));
     curve.bounds[i] = Vec4(centre, radius);
     curve.fallbackTangents[i] = SafeNormalize(segment.p1 - segment.p0);
+    curve.turns[i] = HullTurn(segment);
 
     const Polynomial polynomial(segment);
     std::array<float, S> lengths;
@@ -281,6 +299,15 @@ CurveLocation LocateFraction(const PathCurve& curve, double fraction, CurveCurso
     u = Clamp(u - (PartialLength(s, lo, u) - wanted) / speed, lo, hi);
   }
   return {segment, u};
+}
+
+double SegmentStartFraction(const PathCurve& curve, std::size_t segment) {
+  const std::size_t segmentCount = curve.segments.size();
+  if (segmentCount == 0 || segment >= segmentCount) return 1.0;
+  if (curve.length <= TINY_LENGTH) {
+    return static_cast<double>(segment) / static_cast<double>(segmentCount);
+  }
+  return static_cast<double>(curve.distances[segment * S]) / curve.length;
 }
 
 double LocationToFraction(const PathCurve& curve, CurveLocation location) {

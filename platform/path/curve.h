@@ -67,6 +67,9 @@ struct PathCurve {
   std::vector<Vec4> bounds;
   // Per segment: a direction for places where the curve itself has no tangent (zero length).
   std::vector<Vec3> fallbackTangents;
+  // Per segment: how far it turns, in radians (nearly; from its Bezier hull, so never less
+  // than the curve turns). Meshes put more rings where it is large.
+  std::vector<float> turns;
   // SAMPLES_PER_SEGMENT * segment count + 1 entries: arc length from the start up to each
   // sample, and the sample's position.
   std::vector<float> distances;
@@ -117,6 +120,9 @@ struct CurveLocation {
   std::size_t segment = 0;
   float u = 0.0f;
 };
+// The fraction at which a segment starts; `SegmentCount()` gives 1.
+double SegmentStartFraction(const PathCurve& curve, std::size_t segment);
+
 CurveLocation LocateFraction(const PathCurve& curve, double fraction,
                              CurveCursor* cursor = nullptr);
 // The inverse: the fraction of a segment index and parameter.

@@ -202,6 +202,40 @@ Ring RingAt(const PathCurve& curve, const PathMeshDesc& desc, const Profile& pro
   return ring;
 }
 
+// Calls `visit(fraction, isLast)` for each ring of the stretch [from, to] after the one at
+// `from`: each segment's share of it is cut into as many intervals as the segment's turning
+// asks for, so straight stretches get few rings and bends many. Rings fall on the points
+// between segments, and the last is at `to` exactly.
+template <class Visit>
+void ForEachRing(const PathCurve& curve, const PathMeshDesc& desc, float from, float to,
+                 Visit&& visit) {
+  const std::size_t segments = curve.SegmentCount();
+  const int most = std::max(desc.ringsPerSegment, 1);
+  const float turnPerRing = std::max(desc.ringTurnDegrees, 0.0f) * DEG_TO_RAD;
+  double start = SegmentStartFraction(curve, 0);
+  for (std::size_t i = 0; i < segments; ++i) {
+    const double end = i + 1 == segments ? 1.0 : SegmentStartFraction(curve, i + 1);
+    // A sliver left by rounding between `to` and a segment's end goes to that segment.
+    constexpr double SLIVER = 1e-6;
+    const double a = std::max<double>(from, start);
+    const double b = to - end < SLIVER ? static_cast<double>(to) : end;
+    if (b - a > SLIVER || (b > a && b == static_cast<double>(to))) {
+      const int rings =
+          turnPerRing > 0.0f
+              ? std::clamp(static_cast<int>(std::ceil(curve.turns[i] / turnPerRing)), 1, most)
+              : most;
+      const int intervals =
+          std::max(1, static_cast<int>(std::ceil((b - a) / (end - start) * rings - 1e-3)));
+      for (int k = 1; k <= intervals; ++k) {
+        const bool last = k == intervals && b == static_cast<double>(to);
+        visit(k == intervals ? b : a + (b - a) * k / intervals, last);
+      }
+      if (b == static_cast<double>(to)) return;
+    }
+    start = end;
+  }
+}
+
 // One ring of a round cap, at `angle` (0 at the tube's end ring, pi/2 at the pole), on the
 // `side` (+1 end, -1 start) of the end ring.
 Ring CapRing(const Ring& end, float angle, float side, float vPerUnit) {
@@ -263,9 +297,8 @@ void BuildPathMesh(const PathCurve& curve, const PathMeshDesc& desc, const Mat4&
     plan.to = Clamp01(channel.clipTo);
     plan.active = channel.enabled && plan.from < plan.to && segments > 0 && p >= 2;
     if (!plan.active) continue;
-    const float share = (plan.to - plan.from) * static_cast<float>(segments) *
-                        static_cast<float>(std::max(desc.ringsPerSegment, 1));
-    plan.intervals = std::max(1, static_cast<int>(std::ceil(share - 1e-3f)));
+    plan.intervals = 0;
+    ForEachRing(curve, desc, plan.from, plan.to, [&plan](double, bool) { ++plan.intervals; });
     const bool capStart = profile.tube && !Abuts(desc, c, plan.from);
     const bool capEnd = profile.tube && !Abuts(desc, c, plan.to);
     if (desc.caps == PathCapStyle::Round) {
@@ -328,19 +361,15 @@ void BuildPathMesh(const PathCurve& curve, const PathMeshDesc& desc, const Mat4&
       writer.RingVertices(vertex, CapRing(first, angle, -1.0f, desc.vPerUnit), profile);
       vertex += static_cast<std::size_t>(p);
     }
+    writer.RingVertices(vertex, first, profile);
+    vertex += static_cast<std::size_t>(p);
     Ring last = first;
-    for (int k = 0; k <= plan.intervals; ++k) {
-      if (k > 0) {
-        const double fraction =
-            k == plan.intervals
-                ? static_cast<double>(plan.to)
-                : plan.from + (static_cast<double>(plan.to) - plan.from) * k / plan.intervals;
-        cursor.refine = k == plan.intervals;
-        last = RingAt(curve, desc, profile, fraction, cursor);
-      }
+    ForEachRing(curve, desc, plan.from, plan.to, [&](double fraction, bool end) {
+      cursor.refine = end;
+      last = RingAt(curve, desc, profile, fraction, cursor);
       writer.RingVertices(vertex, last, profile);
       vertex += static_cast<std::size_t>(p);
-    }
+    });
     for (int r = 1; r <= shape.endCapRings; ++r) {
       const float angle = 0.5f * PI * static_cast<float>(r) / static_cast<float>(shape.endCapRings);
       writer.RingVertices(vertex, CapRing(last, angle, 1.0f, desc.vPerUnit), profile);

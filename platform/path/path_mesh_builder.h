@@ -55,9 +55,11 @@ struct PathMeshDesc {
   int sides = 16;  // tube only, 3 to MAX_SIDES
   // World units at size 1: the tube's radius, the ribbon's half-width, the custom unit.
   float radius = 0.5f;
-  // Rings per segment of the path over the whole path; a clipped channel gets its share, at
-  // least one interval.
-  int ringsPerSegment = 3;
+  // Rings along each segment of the path: one for every `ringTurnDegrees` that the segment
+  // turns, at least 1 and at most `ringsPerSegment` (always that many when `ringTurnDegrees` is
+  // 0). A clipped channel gets its share of each segment, at least one interval.
+  int ringsPerSegment = 4;
+  float ringTurnDegrees = 8.0f;
   // Tube ends; an end where the other channel carries on gets none.
   PathCapStyle caps = PathCapStyle::Round;
   bool usePointSizes = true;

@@ -120,6 +120,38 @@ TEST(PathMesh, ClipEndsLieOnTheCurveAtTheClipFractions) {
   ExpectConsistentTriangles(mesh);
 }
 
+TEST(PathMesh, PutsRingsWhereThePathBends) {
+  PathMeshDesc desc = Tube();
+  desc.channels[1].enabled = false;
+  desc.ringsPerSegment = 4;
+  desc.ringTurnDegrees = 10.0f;
+  const auto rings = [&desc](const PathCurve& curve) {
+    MeshData mesh;
+    PathMeshLayout layout;
+    BuildPathMesh(curve, desc, IDENTITY, mesh, layout);
+    return mesh.VertexCount() / static_cast<std::size_t>(desc.sides + 1);
+  };
+  // Straight: one ring per segment, on the points.
+  const PathCurve line = Build(Line({0, 0, 0}, {0, 0, 10}, 6));
+  EXPECT_EQ(rings(line), 6u);
+  // A circle of 8 points turns 45 degrees a segment: as many rings as allowed.
+  const PathCurve circle = Build(Circle(5.0f, 8), true);
+  EXPECT_EQ(rings(circle), 8u * 4u + 1u);
+  // 64 points: under 6 degrees a segment, so one ring each.
+  EXPECT_EQ(rings(Build(Circle(5.0f, 64), true)), 65u);
+  // A bend between two straights gets its rings, the straights do not.
+  const PathCurve bend = Build({At({0, 0, 0}), At({0, 0, 10}), At({0, 0, 20}), At({10, 0, 30}),
+                                At({10, 0, 40}), At({10, 0, 50})});
+  EXPECT_GT(rings(bend), 6u);
+  EXPECT_LE(rings(bend), 1u + 3u * 4u + 1u + 1u);  // one ring for each straight
+  // Without a turn per ring, every segment gets the full count.
+  desc.ringTurnDegrees = 0.0f;
+  EXPECT_EQ(rings(line), 5u * 4u + 1u);
+  // A clipped stretch gets its share of each segment it covers: half of segment 1 and all of 2.
+  desc.channels[0] = {true, 0.3f, 0.6f, 0};
+  EXPECT_EQ(rings(line), 2u + 4u + 1u);
+}
+
 TEST(PathMesh, FollowsSizesColoursAndLeansNormalsWhereTheTubeWidens) {
   const PathCurve curve =
       Build({At({0, 0, 0}, 1.0f, Color(1, 0, 0, 1)), At({0, 0, 4}, 3.0f, Color(0, 1, 0, 1))});
