@@ -35,7 +35,8 @@ void BM_PathMesh(benchmark::State& state) {
   PathMesh& mesh = body.AddComponent<PathMesh>();
   PathMeshDesc desc;
   desc.sides = 16;
-  desc.ringsPerSegment = 3;
+  desc.ringsPerSegment = 4;
+  desc.ringTurnDegrees = 8.0f;
   desc.radius = 0.5f;
   desc.caps = PathCapStyle::Round;
   desc.usePointColors = false;
