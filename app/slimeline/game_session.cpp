@@ -1,0 +1,44 @@
+#include "app/slimeline/game_session.h"
+
+#include "game/game_types.h"
+#include "platform/core/log.h"
+#include "platform/data/registry.h"
+#include "platform/data/scene_loader.h"
+#include "platform/prefs/prefs.h"
+
+std::unique_ptr<GameSession> GameSession::Open(const Options& options) {
+  std::string error;
+  std::optional<platform::ContentPaths> paths =
+      platform::ContentPaths::Find({.explicitDir = options.contentDir,
+                                    .sourceDir = SLIMELINE_SOURCE_CONTENT_DIR,
+                                    .installDir = SLIMELINE_INSTALL_CONTENT_DIR},
+                                   error);
+  if (!paths) {
+    platform::LogError("app.content", "{}", error);
+    return nullptr;
+  }
+  game::RegisterGameTypes(platform::Registry::Default());
+
+  platform::PrefsStore prefs = platform::PrefsStore::Open(
+      options.dataDir.empty() ? platform::DefaultDataFolder() : options.dataDir);
+  std::unique_ptr<GameSession> session(new GameSession(std::move(prefs), std::move(*paths)));
+  platform::Scene& scene = session->GetScene();
+  scene.System<platform::Prefs>().Attach(session->_prefs);
+  const platform::SceneLoadResult loaded = platform::LoadScene(scene, session->_assets);
+  if (!loaded.Ok()) {
+    loaded.errors.Log();
+    return nullptr;
+  }
+  return session;
+}
+
+GameSession::GameSession(platform::PrefsStore prefs, platform::ContentPaths paths)
+    : _prefs(std::move(prefs)),
+      _assets(std::move(paths)),
+      _scene(std::make_unique<platform::Scene>()) {}
+
+GameSession::~GameSession() {
+  _scene.reset();
+  // What the quit callbacks, the last frame and the destruction of the scene changed.
+  _prefs.Save();
+}

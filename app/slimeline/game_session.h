@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/scene.h"
+#include "platform/data/asset_store.h"
+#include "platform/prefs/prefs_store.h"
+
+// Everything one run of the game owns, in the order it must be torn down: the scene goes first
+// (its components may still write preferences and read assets while they are destroyed), then
+// the assets, and the preferences are saved last.
+class GameSession {
+ public:
+  struct Options {
+    std::string contentDir;         // --content; empty: the build tree's or the installed one
+    std::filesystem::path dataDir;  // --data-dir; empty: the player's data folder
+  };
+
+  // Loads the scene from the content folder. Nothing (after logging every error) when the
+  // content folder or a file in it is broken.
+  static std::unique_ptr<GameSession> Open(const Options& options);
+  ~GameSession();
+
+  platform::Scene& GetScene() { return *_scene; }
+
+ private:
+  GameSession(platform::PrefsStore prefs, platform::ContentPaths paths);
+
+  platform::PrefsStore _prefs;
+  platform::AssetStore _assets;
+  std::unique_ptr<platform::Scene> _scene;
+};
