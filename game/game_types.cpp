@@ -1,9 +1,15 @@
 #include "game/game_types.h"
 
 #include "game/core/game_data_main.h"
+#include "game/core/level_manager.h"
 #include "game/core/panel.h"
 #include "game/core/startup.h"
 #include "game/core/ui_manager.h"
+#include "game/finish/finish.h"
+#include "game/runner/part_holder.h"
+#include "game/runner/player.h"
+#include "game/runner/road_singleton.h"
+#include "game/ui/start_fail_panels.h"
 
 namespace game {
 
@@ -32,8 +38,19 @@ void RegisterGameTypes(platform::Registry& registry) {
                                            {"Process", UIManager::State::Process},
                                            {"Win", UIManager::State::Win},
                                            {"Fail", UIManager::State::Fail}});
+  registry.Register<Level>("Level").Field("LevelPrefab", &Level::LevelPrefab);
+  registry.Register<LevelManager>("LevelManager");
   registry.Register<Panel>("Panel");
   registry.Register<UIManager>("UIManager");
+
+  registry.Register<Player>("Player");
+  registry.Register<PartHolder>("PartHolder");
+  registry.Register<RoadSingleton>("RoadSingleton");
+  registry.Register<Finish>("Finish");
+
+  registry.Register<StartPanel>("StartPanel");
+  registry.Register<FailPanel>("FailPanel");
+  registry.Register<LevelWidget>("LevelWidget");
 }
 
 }  // namespace game

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/life.h"
+#include "platform/data/registry.h"
+#include "platform/data/template.h"
+
+namespace game {
+
+// One entry of the level list.
+struct Level {
+  platform::Ref<platform::Template> LevelPrefab;
+};
+
+// Keeps the list of levels, puts the one to play in the scene as its only child, and counts the
+// levels passed across runs of the game.
+class LevelManager final : public platform::Component {
+ public:
+  static constexpr std::string_view PREFS_KEY_LEVEL_ID = "CurrentLevelCount";
+  static constexpr std::string_view PREFS_KEY_LAST_INDEX = "LastLevelIndex";
+
+  template <class T>
+  static void Describe(platform::TypeBuilder<T>& type) {
+    type.Field("editorMode", &LevelManager::editorMode)
+        .Field("CurrentLevelIndex", &LevelManager::CurrentLevelIndex)
+        .Field("Levels", &LevelManager::Levels, platform::FieldFlags::Required);
+  }
+
+  // Published as soon as it exists, before any creation step runs.
+  LevelManager() { _default = this; }
+  static LevelManager* Default() { return _default.Get(); }
+
+  bool editorMode = false;
+  // Index into Levels of the level in the scene.
+  int CurrentLevelIndex = 0;
+  std::vector<Level> Levels;
+
+  // The 1-based number of the level being played.
+  int CurrentLevelCount() const;
+
+  // Puts the level at `levelIndex` in the scene; with `indexCheck` the index is corrected first.
+  void SelectLevel(int levelIndex, bool indexCheck);
+  void NextLevel();
+  void RestartLevel();
+  void PrevLevel();
+  int GetCorrectedIndex(int levelIndex) const;
+  void SelLevelParams(const Level& level);
+  void ClearChilds();
+  void ClearListAtIndex(int levelIndex);
+  void StartGame() {}
+
+ protected:
+  void OnCreate() override;
+  void OnDestroyed() override { StoreLastIndex(); }
+  void OnQuit() override { StoreLastIndex(); }
+
+ private:
+  int PassedCount() const;
+  bool HasTemplate(int index) const;
+  std::unique_ptr<bool[]> PlayableFlags() const;
+  void StoreLastIndex();
+
+  static inline platform::Ref<LevelManager> _default;
+};
+
+}  // namespace game

@@ -1,0 +1,80 @@
+#include "game/runner/player.h"
+
+#include "game/core/game_data_main.h"
+#include "game/finish/finish.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/tween/tweens.h"
+
+namespace game {
+
+void Player::OnCreate() {
+  _default = this;
+  height = GameDataMain::Default()->startHeight;
+  _follower = GetComponent<platform::PathFollower>();
+  _parts = GetComponent<PartHolder>();
+}
+
+void Player::OnFirstFrame() {
+  _follower = GetComponent<platform::PathFollower>();
+  if (UIManager* ui = UIManager::Default()) {
+    ui->OnStateChanged.Subscribe(*this,
+                                 [this](UIManager::State oldState, UIManager::State newState) {
+                                   HandleUiStateChanged(oldState, newState);
+                                 });
+  }
+}
+
+void Player::OnDestroyed() {
+  StopSpeedRamp();
+  if (UIManager* ui = UIManager::Default()) ui->OnStateChanged.UnsubscribeAll(*this);
+}
+
+void Player::HandleUiStateChanged(UIManager::State oldState, UIManager::State newState) {
+  if (oldState != UIManager::State::Start || newState != UIManager::State::Process) return;
+  platform::PathFollower* follower = _follower.Get();
+  if (!follower) return;
+  StopSpeedRamp();
+  platform::Ref<platform::PathFollower> target = follower;
+  _speedRamp = GetScene()
+                   .System<platform::Tweens>()
+                   .FloatTo([target] { return target ? target->FollowSpeed() : 0.0f; },
+                            [target](float speed) {
+                              if (target) target->SetFollowSpeed(speed);
+                            },
+                            GameDataMain::Default()->playerSpeed, 1.0f)
+                   .SetLink(*follower);
+}
+
+void Player::StopSpeedRamp() {
+  if (_speedRamp.IsActive()) _speedRamp.Kill(false);
+}
+
+void Player::OnPhysicsStep() {
+  if (_isFinishMode || !_follower) return;
+  if (_follower->Percent() == 1.0) PlayerFinished();
+}
+
+void Player::PlayerFinished() {
+  _isFinishMode = true;
+  StopSpeedRamp();
+  platform::PathFollower* follower = _follower.Get();
+  if (!follower) return;
+  follower->SetFollowSpeed(GameDataMain::Default()->playerFinishSpeed);
+  if (Finish* finish = Finish::Default()) follower->SetPath(finish->Spline());
+  follower->SetPercent(0.0);
+}
+
+void Player::PlayerWin() {
+  _isWin = true;
+  _winTime = GetScene().GetClock().Time();
+  if (UIManager* ui = UIManager::Default()) ui->SetCurentState(UIManager::State::Win);
+}
+
+void Player::PlayerFail() {
+  StopSpeedRamp();
+  if (_follower) _follower->SetFollowSpeed(0.0f);
+  if (UIManager* ui = UIManager::Default()) ui->SetCurentState(UIManager::State::Fail);
+}
+
+}  // namespace game

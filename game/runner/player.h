@@ -1,0 +1,58 @@
+#pragma once
+
+#include "game/core/ui_manager.h"
+#include "game/runner/part_holder.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/life.h"
+#include "platform/core/transform.h"
+#include "platform/path/path_follower.h"
+#include "platform/tween/tween.h"
+
+namespace game {
+
+// The runner: carried along the road by its follower, holder of the body's height (its health).
+// Ramps the speed up when play starts, moves onto the finish path at the end of the road, and
+// carries out the win and the fail.
+class Player final : public platform::Component {
+ public:
+  static Player* Default() { return _default.Get(); }
+
+  // Body height in world units: the body's size and health.
+  float height = 1.0f;
+
+  bool IsFinishMode() const { return _isFinishMode; }
+  bool IsWin() const { return _isWin; }
+  float WinTime() const { return _winTime; }
+  platform::PathFollower* Follower() const { return _follower.Get(); }
+  PartHolder* Parts() const { return _parts.Get(); }
+  bool IsMoving() const { return _follower && _follower->FollowSpeed() > 0.0f; }
+
+  void PlayerFinished();
+  void PlayerWin();
+  void PlayerFail();
+  void HandleUiStateChanged(UIManager::State oldState, UIManager::State newState);
+
+  platform::Event<platform::Transform&> onWin;
+
+ protected:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnPhysicsStep() override;
+  void OnDestroyed() override;
+
+ private:
+  // The speed ramp must never outlive the run it belongs to nor overwrite a later speed.
+  void StopSpeedRamp();
+
+  static inline platform::Ref<Player> _default;
+
+  bool _isFinishMode = false;
+  bool _isWin = false;
+  float _winTime = 0.0f;
+  platform::Ref<platform::PathFollower> _follower;
+  platform::Ref<PartHolder> _parts;
+  platform::Tween _speedRamp;
+};
+
+}  // namespace game
