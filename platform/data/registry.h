@@ -46,6 +46,7 @@
 //                                                without extension; null: none
 //   registered records                           {"field": value, ...}
 
+#include <array>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -407,6 +408,31 @@ struct Codec<std::vector<V>> {
       Codec<V>::Apply(value, item, ctx);
       target.push_back(std::move(value));
     }
+  }
+};
+
+// A fixed number of values: a JSON array of exactly N.
+template <class V, std::size_t N>
+struct Codec<std::array<V, N>> {
+  using Decoded = std::array<typename Codec<V>::Decoded, N>;
+  static bool Decode(const Json& j, std::string& pointer, DecodeContext& ctx, Decoded& out) {
+    std::size_t size = 0;
+    if (!reflect::ReadArray(j, pointer, ctx, size)) return false;
+    if (size != N) {
+      ctx.Error(pointer, "expected " + std::to_string(N) + " items, got " + std::to_string(size));
+      return false;
+    }
+    bool ok = true;
+    const std::size_t length = pointer.size();
+    for (std::size_t i = 0; i < N; ++i) {
+      AppendPointerIndex(pointer, i);
+      ok = Codec<V>::Decode(reflect::ArrayItem(j, i), pointer, ctx, out[i]) && ok;
+      pointer.resize(length);
+    }
+    return ok;
+  }
+  static void Apply(std::array<V, N>& target, const Decoded& decoded, ApplyContext& ctx) {
+    for (std::size_t i = 0; i < N; ++i) Codec<V>::Apply(target[i], decoded[i], ctx);
   }
 };
 

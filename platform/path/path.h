@@ -11,6 +11,9 @@
 
 namespace platform {
 
+class Registry;
+void RegisterPathTypes(Registry& registry);
+
 // A curve through control points, on a scene object.
 //
 // Points are kept in the object's local space, so a path moves and turns with its object and a
@@ -54,6 +57,8 @@ class Path : public Component {
   std::uint64_t Version() const;
 
  private:
+  friend void RegisterPathTypes(Registry& registry);
+
   void MarkChanged() { ++_pointsVersion; }
   bool IsFinite(const ControlPoint& point, std::size_t index) const;
 

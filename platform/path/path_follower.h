@@ -7,6 +7,9 @@
 
 namespace platform {
 
+class Registry;
+void RegisterPathTypes(Registry& registry);
+
 enum class FollowDirection { Forward, Backward };
 
 // What a follower does when it reaches the end it is moving towards.
@@ -57,10 +60,14 @@ class PathFollower : public Component {
   Event<PathFollower&> onEndReached;
 
  protected:
+  // A loaded rotation offset reaches the cached rotation through its setter.
+  void OnCreate() override { SetRotationOffset(_rotationOffset); }
   void OnFirstFrame() override { ApplyPose(); }
   void OnPhysicsStep() override;
 
  private:
+  friend void RegisterPathTypes(Registry& registry);
+
   double EndPercent(float motion) const { return motion > 0.0f ? 1.0 : 0.0; }
 
   Ref<Path> _path;

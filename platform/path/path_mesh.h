@@ -10,6 +10,9 @@
 
 namespace platform {
 
+class Registry;
+void RegisterPathTypes(Registry& registry);
+
 // A mesh swept along a path: a tube (or a ribbon, or a custom cross-section) with the points'
 // sizes and colours, in two channels that are each clipped to a stretch of the path and drawn
 // with their own material index.
@@ -53,6 +56,8 @@ class PathMesh : public Component {
   bool BuildInto(MeshData& out, BuildStamp& stamp) const;
 
  private:
+  friend void RegisterPathTypes(Registry& registry);
+
   PathMeshChannel* EditChannel(int channel);
   template <class T>
   void Assign(T& field, T value);

@@ -8,6 +8,9 @@
 
 namespace platform {
 
+class Registry;
+void RegisterPathTypes(Registry& registry);
+
 // Reports the fraction of a path nearest to its object's world position. Worked out when asked,
 // and again only after the object or the path has moved, so static objects pay once.
 class PathProjector : public Component {
@@ -20,6 +23,8 @@ class PathProjector : public Component {
   PathProjection Result() const;
 
  private:
+  friend void RegisterPathTypes(Registry& registry);
+
   Ref<Path> _path;
   mutable PathProjection _result;
   mutable const Path* _resultPath = nullptr;

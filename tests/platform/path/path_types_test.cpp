@@ -1,0 +1,81 @@
+#include "platform/path/path_types.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/data/template.h"
+#include "platform/path/path.h"
+#include "platform/path/path_follower.h"
+#include "platform/path/path_mesh.h"
+#include "tests/platform/data/data_test_support.h"
+
+namespace platform {
+namespace {
+
+class PathTypesTest : public testing::Test {
+ protected:
+  PathTypesTest() { RegisterPathTypes(_registry); }
+
+  Object* Load(std::string_view text, ErrorList& errors) {
+    _content.Write("templates/road.json", text);
+    const Template* road = _store.LoadTemplate("templates/road", errors);
+    if (!road) return nullptr;
+    return &Instantiate(*road, _scene, nullptr, &errors);
+  }
+
+  test::TempContent _content;
+  Registry _registry;
+  AssetStore _store{ContentPaths(_content.Dir()), _registry};
+  Scene _scene;
+};
+
+TEST_F(PathTypesTest, ARoadAndItsFollowerComeFromATemplate) {
+  ErrorList errors;
+  Object* level = Load(R"({"format": "slimeline-template", "version": 1, "name": "Level",
+    "transform": {"position": [0, 0, 100]},
+    "children": [
+      {"name": "Road", "components": [{"type": "Path", "settings": {"interpolation": "Linear"},
+        "points": [{"position": [0, 0, 0]}, {"position": [0, 0, 10], "size": 2}]},
+        {"type": "PathMesh", "desc": {"profile": "Ribbon", "radius": 3,
+         "channels": [{"clipFrom": 0, "clipTo": 0.5}, {"clipFrom": 0.5, "clipTo": 1,
+                       "materialIndex": 1}]}}]},
+      {"name": "Runner", "components": [{"type": "PathFollower", "path": "Road",
+        "followSpeed": 5, "endBehaviour": "Stop", "rotationOffset": [0, 180, 0]}]}
+    ]})",
+                       errors);
+  ASSERT_TRUE(level && errors.Empty()) << errors.ToString();
+  auto* path = level->FindChild("Road")->GetComponent<Path>();
+  EXPECT_FLOAT_EQ(path->Length(), 10.0f);
+  // Points are the object's own: the path moved with the level.
+  EXPECT_FLOAT_EQ(path->Point(1).position.z, 110.0f);
+  EXPECT_FLOAT_EQ(path->Point(1).size, 2.0f);
+  const auto& mesh = *level->FindChild("Road")->GetComponent<PathMesh>();
+  EXPECT_EQ(mesh.Desc().profile, PathMeshProfile::Ribbon);
+  EXPECT_EQ(mesh.Channel(1).materialIndex, 1);
+
+  auto* follower = level->FindChild("Runner")->GetComponent<PathFollower>();
+  EXPECT_EQ(follower->GetPath(), path);
+  for (int frame = 0; frame < 60; ++frame) _scene.Frame(1.0 / 60.0);
+  EXPECT_NEAR(follower->Percent(), 0.5, 1e-6);
+  // The offset turns the runner round: it faces back along the road.
+  EXPECT_NEAR(follower->GetTransform().Forward().z, -1.0f, 1e-5f);
+}
+
+TEST_F(PathTypesTest, MistakesAreReportedWhereTheyAre) {
+  ErrorList errors;
+  Load(R"({"format": "slimeline-template", "version": 1,
+    "components": [
+      {"type": "PathFollower", "endBehaviour": "Bounce"},
+      {"type": "PathMesh", "desc": {"channels": [{"clipTo": 1}]}}
+    ]})",
+       errors);
+  const std::string file = _content.Shown("templates/road.json");
+  EXPECT_NE(errors.ToString().find(file + ":3: /components/0/endBehaviour:"), std::string::npos)
+      << errors.ToString();
+  EXPECT_NE(
+      errors.ToString().find(file + ":4: /components/1/desc/channels: expected 2 items, got 1"),
+      std::string::npos)
+      << errors.ToString();
+}
+
+}  // namespace
+}  // namespace platform
