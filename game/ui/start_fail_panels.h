@@ -20,6 +20,7 @@ class StartPanel final : public platform::Component {
 
   void HandleOnPanelShow();
   void HandleOnButtonStart();
+  platform::Button* ButtonStart() const { return _buttonStart.Get(); }
 
  protected:
   void OnCreate() override;
@@ -40,6 +41,7 @@ class FailPanel final : public platform::Component {
   }
 
   void HandleOnButtonRestart();
+  platform::Button* ButtonRestart() const { return _buttonRestart.Get(); }
 
  protected:
   void OnFirstFrame() override;
