@@ -1,0 +1,169 @@
+#include "game/core/level_manager.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "tests/game/support/game_content.h"
+
+namespace game {
+namespace {
+
+// Tells which level template an instance came from.
+class LevelMark final : public platform::Component {
+ public:
+  int id = -1;
+};
+
+class LevelManagerTest : public testing::Test {
+ protected:
+  LevelManagerTest() {
+    _game.registry.Register<LevelMark>("LevelMark").Field("id", &LevelMark::id);
+    for (int i = 0; i < 3; ++i) {
+      _game.Write(fmt::format("levels/level{}.json", i),
+                  fmt::format(R"({{"format": "slimeline-template", "version": 1,
+                    "components": [{{"type": "LevelMark", "id": {}}}]}})",
+                              i));
+    }
+  }
+
+  // A scene whose level list is `levels` (JSON list items).
+  void WriteScene(std::string_view levels) {
+    _game.Write("scene.json", fmt::format(R"({{"format": "slimeline-scene", "version": 1,
+      "objects": [{{"name": "Levels", "components": [{{"type": "LevelManager",
+        "Levels": [{}]}}]}}]}})",
+                                          levels));
+  }
+  void WriteThreeLevels() {
+    WriteScene(R"({"LevelPrefab": "levels/level0"}, {"LevelPrefab": "levels/level1"},
+                  {"LevelPrefab": "levels/level2"})");
+  }
+
+  LevelManager& Manager() { return *LevelManager::Default(); }
+  // The id of the level in the scene, or -1.
+  int LevelInScene() {
+    platform::Transform& t = Manager().GetTransform();
+    if (t.ChildCount() != 1) return -1;
+    return t.Child(0).Owner().GetComponent<LevelMark>()->id;
+  }
+  int Stored(std::string_view key) { return _game.prefs.GetInt(key, -99); }
+
+  test::GameContent _game;
+};
+
+TEST_F(LevelManagerTest, AFirstRunPlaysTheFirstLevelAsLevelOne) {
+  WriteThreeLevels();
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  EXPECT_EQ(LevelInScene(), 0);
+  EXPECT_EQ(Manager().CurrentLevelIndex, 0);
+  EXPECT_EQ(Manager().CurrentLevelCount(), 1);
+}
+
+TEST_F(LevelManagerTest, NextLevelCountsAndThenDrawsAtRandomNeverTheSameTwice) {
+  WriteThreeLevels();
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  for (int passed = 1; passed <= 3; ++passed) {
+    Manager().NextLevel();
+    EXPECT_EQ(Stored(LevelManager::PREFS_KEY_LEVEL_ID), passed);
+    EXPECT_EQ(Manager().CurrentLevelCount(), passed + 1);
+    if (passed < 3) {
+      EXPECT_EQ(LevelInScene(), passed);
+    }
+  }
+  int previous = LevelInScene();
+  for (int round = 0; round < 30; ++round) {
+    Manager().NextLevel();
+    ASSERT_NE(LevelInScene(), previous);
+    ASSERT_EQ(Manager().GetTransform().ChildCount(), 1u);
+    previous = LevelInScene();
+  }
+}
+
+TEST_F(LevelManagerTest, RestartReloadsTheSameIndexWithoutCounting) {
+  WriteThreeLevels();
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  Manager().NextLevel();
+  platform::Object* before = &Manager().GetTransform().Child(0).Owner();
+  platform::Ref<platform::Object> old = before;
+  Manager().RestartLevel();
+  EXPECT_FALSE(old) << "the old instance is destroyed at once";
+  EXPECT_EQ(LevelInScene(), 1);
+  EXPECT_EQ(Stored(LevelManager::PREFS_KEY_LEVEL_ID), 1);
+}
+
+TEST_F(LevelManagerTest, TheLastIndexIsStoredOnDestructionAndReadBack) {
+  WriteThreeLevels();
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  Manager().NextLevel();
+  Manager().NextLevel();
+  _game.Unload();
+  EXPECT_EQ(Stored(LevelManager::PREFS_KEY_LAST_INDEX), 2);
+
+  // In editor mode the stored index would be taken; in play the counter decides.
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  EXPECT_EQ(LevelInScene(), 2);
+  _game.scene->Quit();
+  EXPECT_EQ(Stored(LevelManager::PREFS_KEY_LAST_INDEX), 2);
+}
+
+TEST_F(LevelManagerTest, ASingleLevelIsPlayedAgainAndAgain) {
+  WriteScene(R"({"LevelPrefab": "levels/level1"})");
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  for (int i = 0; i < 3; ++i) {
+    Manager().NextLevel();
+    EXPECT_EQ(LevelInScene(), 1);
+  }
+}
+
+TEST_F(LevelManagerTest, EditorModeKeepsTheCounterAndWrapsToTheFirstLevel) {
+  WriteThreeLevels();
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  Manager().editorMode = true;
+  Manager().SelectLevel(2, true);
+  EXPECT_EQ(LevelInScene(), 2);
+  Manager().NextLevel();
+  EXPECT_EQ(LevelInScene(), 0);
+  EXPECT_EQ(Stored(LevelManager::PREFS_KEY_LEVEL_ID), -99);
+  Manager().SelectLevel(-1, true);
+  EXPECT_EQ(LevelInScene(), 0);
+}
+
+TEST_F(LevelManagerTest, AStoredCountBelowZeroPlaysTheFirstLevel) {
+  WriteThreeLevels();
+  _game.prefs.SetInt(LevelManager::PREFS_KEY_LEVEL_ID, -5);
+  _game.prefs.SetInt(LevelManager::PREFS_KEY_LAST_INDEX, 40);
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  EXPECT_EQ(LevelInScene(), 0);
+  EXPECT_EQ(Manager().CurrentLevelCount(), 1);
+}
+
+TEST_F(LevelManagerTest, AnEntryWithoutATemplateIsLoggedAndSkipped) {
+  WriteScene(R"({"LevelPrefab": "levels/level0"}, {"LevelPrefab": null},
+                {"LevelPrefab": "levels/level2"})");
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  platform::LogCapture log;
+  // The counter reaches the gap: the red line, then the next level that can be played.
+  Manager().NextLevel();
+  EXPECT_EQ(log.Count("level.no_prefab"), 1u);
+  EXPECT_EQ(log.Find("level.no_prefab")->text, "<color=red>There is no prefab attached!</color>");
+  EXPECT_EQ(LevelInScene(), 2);
+  EXPECT_EQ(Manager().CurrentLevelIndex, 2);
+
+  // Without correction the selection is abandoned and the level stays.
+  Manager().SelectLevel(1, false);
+  EXPECT_EQ(log.Count("level.no_prefab"), 2u);
+  EXPECT_EQ(LevelInScene(), 2);
+  EXPECT_EQ(Manager().CurrentLevelIndex, 2);
+}
+
+TEST_F(LevelManagerTest, AListWithNothingToPlayIsReported) {
+  WriteScene(R"({"LevelPrefab": null})");
+  platform::LogCapture log;
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  EXPECT_TRUE(log.Has("level.empty_list"));
+  EXPECT_EQ(Manager().GetTransform().ChildCount(), 0u);
+}
+
+}  // namespace
+}  // namespace game
