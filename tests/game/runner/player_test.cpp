@@ -1,0 +1,176 @@
+#include "game/runner/player.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "game/core/game_data_main.h"
+#include "game/core/level_manager.h"
+#include "game/core/panel.h"
+#include "game/core/ui_manager.h"
+#include "game/finish/finish.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/path/path_follower.h"
+#include "platform/path/path_types.h"
+#include "platform/tween/ease.h"
+#include "tests/game/support/game_content.h"
+
+namespace game {
+namespace {
+
+using State = UIManager::State;
+
+// A level with a 20 m straight road, a finish path beside it, and the runner on the road.
+constexpr std::string_view LEVEL = R"({"format": "slimeline-template", "version": 1,
+  "name": "Level",
+  "children": [
+    {"name": "Road", "components": [{"type": "Path", "settings": {"interpolation": "Linear"},
+      "points": [{"position": [0, 0, 0]}, {"position": [0, 0, 20]}]}]},
+    {"name": "Finish", "components": [{"type": "Finish", "_spline": "Finish/Ramp"}],
+     "children": [{"name": "Ramp", "components": [{"type": "Path",
+       "settings": {"interpolation": "Linear"},
+       "points": [{"position": [0, 0, 20]}, {"position": [0, 0, 40]}]}]}]},
+    {"name": "Runner", "components": [
+      {"type": "PathFollower", "path": "Road"},
+      {"type": "PartHolder", "_head": "Runner/Body/Head", "_middle": "Runner/Body/Middle",
+       "_root": "Runner/Body/Root"},
+      {"type": "Player"}],
+     "children": [{"name": "Body", "children": [{"name": "Head"}, {"name": "Middle"},
+                                               {"name": "Root"}]}]}
+  ]})";
+
+constexpr std::string_view SCENE = R"({"format": "slimeline-scene", "version": 1,
+  "objects": [
+    {"name": "Start-up", "components": [{"type": "ScriptableInitializer",
+      "_dataHolders": ["data/GameDataMain"]}]},
+    {"name": "Screens", "components": [{"type": "UIManager", "_startPanel": "Screens/Start",
+      "_processPanel": "Screens/Process", "_winPanel": "Screens/Win",
+      "_failPanel": "Screens/Fail"}],
+     "children": [
+       {"name": "Start", "components": [{"type": "Panel"}]},
+       {"name": "Process", "components": [{"type": "Panel", "_hideOnStart": true}]},
+       {"name": "Win", "components": [{"type": "Panel", "_hideOnStart": true}]},
+       {"name": "Fail", "components": [{"type": "Panel", "_hideOnStart": true}]}]},
+    {"name": "Levels", "components": [{"type": "LevelManager",
+      "Levels": [{"LevelPrefab": "levels/level"}]}]}
+  ]})";
+
+class PlayerTest : public testing::Test {
+ protected:
+  PlayerTest() {
+    platform::RegisterPathTypes(_game.registry);
+    _game.Write("data/GameDataMain.json", test::TUNING);
+    _game.Write("levels/level.json", LEVEL);
+    _game.Write("scene.json", SCENE);
+  }
+
+  Player& Runner() { return *Player::Default(); }
+  platform::PathFollower& Follower() { return *Runner().Follower(); }
+  UIManager& Ui() { return *UIManager::Default(); }
+
+  test::GameContent _game;
+};
+
+TEST_F(PlayerTest, StandsAtTheStartWithTheTuningHeight) {
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  EXPECT_FLOAT_EQ(Runner().height, 2.0f);
+  _game.Frames(60);
+  EXPECT_FLOAT_EQ(Follower().FollowSpeed(), 0.0f);
+  EXPECT_FALSE(Runner().IsMoving());
+  EXPECT_DOUBLE_EQ(Follower().Percent(), 0.0);
+}
+
+TEST_F(PlayerTest, ProcessRampsTheSpeedUpOverOneSecondEasingOutQuad) {
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  _game.Frames(2);
+  Ui().SetCurentState(State::Process);
+  for (int frame = 1; frame <= 60; ++frame) {
+    _game.Frames(1);
+    const float t = static_cast<float>(frame) / 60.0f;
+    ASSERT_NEAR(Follower().FollowSpeed(), 10.0f * platform::Ease(platform::EaseType::OutQuad, t),
+                1e-3f)
+        << "frame " << frame;
+  }
+  _game.Frames(30);
+  EXPECT_FLOAT_EQ(Follower().FollowSpeed(), 10.0f);
+}
+
+struct ChangeCase {
+  State from;
+  State to;
+};
+
+class NoRamp : public PlayerTest, public testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(NoRamp, OnlyStartToProcessStartsTheRun) {
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  _game.Frames(1);
+  Ui().SetCurentState(GetParam().from);
+  Ui().SetCurentState(GetParam().to);
+  _game.Frames(90);
+  EXPECT_FLOAT_EQ(Follower().FollowSpeed(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, NoRamp,
+                         testing::Values(ChangeCase{State::Win, State::Process},
+                                         ChangeCase{State::Fail, State::Process},
+                                         ChangeCase{State::Win, State::Fail},
+                                         ChangeCase{State::Start, State::Fail}));
+
+TEST_F(PlayerTest, TheEndOfTheRoadSwitchesToTheFinishPathOnce) {
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  _game.Frames(1);
+  Ui().SetCurentState(State::Process);
+  platform::Path* road = Follower().GetPath();
+  int frames = 0;
+  while (!Runner().IsFinishMode() && frames < 600) {
+    _game.Frames(1);
+    ++frames;
+  }
+  ASSERT_TRUE(Runner().IsFinishMode());
+  // The out-quad ramp covers 10 x 2/3 m in its second; the other 13 1/3 m take 1 1/3 s.
+  EXPECT_NEAR(frames / 60.0, 7.0 / 3.0, 0.05);
+  EXPECT_EQ(Follower().GetPath(), Finish::Default()->Spline());
+  EXPECT_NE(Follower().GetPath(), road);
+  EXPECT_FLOAT_EQ(Follower().FollowSpeed(), 5.0f);
+  EXPECT_LT(Follower().Percent(), 0.05);
+  // Reaching the end of the finish path does not switch again.
+  _game.Frames(300);
+  EXPECT_DOUBLE_EQ(Follower().Percent(), 1.0);
+  EXPECT_EQ(Follower().GetPath(), Finish::Default()->Spline());
+}
+
+TEST_F(PlayerTest, AFailDuringTheRampStopsTheRunnerForGood) {
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  _game.Frames(1);
+  Ui().SetCurentState(State::Process);
+  _game.Frames(20);
+  Runner().PlayerFail();
+  EXPECT_EQ(Ui().CurentState(), State::Fail);
+  _game.Frames(60);
+  EXPECT_FLOAT_EQ(Follower().FollowSpeed(), 0.0f);
+}
+
+TEST_F(PlayerTest, WinningStoresTheTimeAndSetsTheState) {
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  _game.Frames(30);
+  Ui().SetCurentState(State::Process);
+  Runner().PlayerWin();
+  EXPECT_TRUE(Runner().IsWin());
+  EXPECT_FLOAT_EQ(Runner().WinTime(), _game.scene->GetClock().Time());
+  EXPECT_EQ(Ui().CurentState(), State::Win);
+}
+
+TEST_F(PlayerTest, ALevelDestroyedMidRampLeavesNoTweenBehind) {
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  _game.Frames(1);
+  Ui().SetCurentState(State::Process);
+  _game.Frames(10);
+  LevelManager::Default()->RestartLevel();
+  _game.Frames(60);
+  // The new runner stands: the old ramp died with the old follower.
+  EXPECT_FLOAT_EQ(Follower().FollowSpeed(), 0.0f);
+}
+
+}  // namespace
+}  // namespace game
