@@ -35,7 +35,7 @@ constexpr Color MINT{0.40f, 0.90f, 0.72f};
 constexpr Color LILAC{0.70f, 0.56f, 1.0f};
 constexpr Color LEMON{1.0f, 0.86f, 0.30f};
 constexpr Color SKY_BLUE{0.38f, 0.74f, 1.0f};
-constexpr Color ROAD{0.97f, 0.95f, 0.97f};
+constexpr Color ROAD{0.93f, 0.91f, 0.96f};
 constexpr Color SLIME{0.36f, 0.92f, 0.45f};
 constexpr Color SHIRT{0.30f, 0.55f, 1.0f};
 
@@ -127,10 +127,6 @@ MeshData RoadMesh(const DemoSceneDesc& desc) {
       if (p.kerbColour) colour = stripe ? PINK : Color::White();
       if (p.subMesh == 2)
         colour = p.height < 0.0f ? Color(0.80f, 0.66f, 0.82f) : Color(0.93f, 0.82f, 0.92f);
-      // A faint dashed centre line keeps the long road from reading as one flat slab.
-      if (p.subMesh == 0 && std::abs(p.side) < 0.05f && std::fmod(z + 100.0f, 4.0f) < 2.0f) {
-        colour = Color(1.0f, 0.86f, 0.92f);
-      }
       mesh.colors.push_back(colour);
     }
   }
@@ -196,8 +192,8 @@ class PointerTube final : public Component {
     if (_trail) _trail->GetTransform().SetPosition(root + VEC3_UP * 0.15f - forward * 0.4f);
     if (_camera) {
       // Behind and above the body, looking a little ahead of it.
-      const Vec3 eye = root - forward * 7.5f + VEC3_UP * 5.2f + side * (_sway * 0.25f);
-      const Vec3 target = root + forward * 4.0f + VEC3_UP * 1.2f;
+      const Vec3 eye = root - forward * 7.0f + VEC3_UP * 4.6f + side * (_sway * 0.25f);
+      const Vec3 target = root + forward * 6.0f + VEC3_UP * 1.6f;
       _camera->SetPose(eye, LookRotation(target - eye));
     }
   }
@@ -321,7 +317,7 @@ void BuildDemoScene(Scene& scene, const DemoSceneDesc& desc) {
   Object& ground = scene.CreateObject("Ground");
   ground.GetTransform().SetPosition(Vec3(0.0f, -2.5f, desc.roadLength * 0.5f));
   auto& groundRenderer = ground.AddComponent<MeshRenderer>(
-      std::make_shared<Mesh>(PlaneMesh(600.0f, 600.0f, 1)), Lit(Color(0.78f, 0.93f, 0.88f), 0.0f));
+      std::make_shared<Mesh>(PlaneMesh(600.0f, 600.0f, 1)), Lit(Color(0.52f, 0.86f, 0.74f), 0.0f));
   groundRenderer.SetCastShadows(false);
 
   // Shared meshes and materials: the renderer draws each pair as one instanced batch.
@@ -415,7 +411,7 @@ void BuildDemoScene(Scene& scene, const DemoSceneDesc& desc) {
                                .maxParticles = std::max(desc.particleMax, 1),
                                .startLifetime = 1.6f,
                                .startSpeed = 0.6f,
-                               .startSize = 0.35f,
+                               .startSize = 0.45f,
                                .startSizeJitter = 0.4f,
                                .endSizeFactor = 0.1f,
                                .gravity = Vec3(0.0f, 1.0f, 0.0f),
@@ -424,8 +420,8 @@ void BuildDemoScene(Scene& scene, const DemoSceneDesc& desc) {
                                .coneAngle = 60.0f,
                                .seed = desc.seed};
   trailDesc.colorOverLife =
-      Gradient({{0.0f, Color(0.75f, 1.0f, 0.8f)}, {1.0f, Color(1.0f, 0.9f, 1.0f)}},
-               {{0.0f, 0.0f}, {0.15f, 0.9f}, {1.0f, 0.0f}});
+      Gradient({{0.0f, Color(0.45f, 0.95f, 0.6f)}, {1.0f, Color(1.0f, 0.6f, 0.85f)}},
+               {{0.0f, 0.0f}, {0.12f, 0.95f}, {1.0f, 0.0f}});
   auto& trail = trailObject.AddComponent<ParticleSystem>(trailDesc);
 
   auto slimeMaterial = Lit(SLIME, 0.85f, SHADER_SLIME);

@@ -29,11 +29,11 @@ struct DrawBatch {
 // The sun as the frame sees it (a default one when the scene has no light).
 struct FrameLight {
   Vec3 direction{0.3f, -0.8f, 0.5f};  // unit, the way the light travels
-  Color color{1.0f, 0.97f, 0.92f};
-  float intensity = 1.0f;
-  Color ambientSky{0.62f, 0.66f, 0.78f};
-  Color ambientGround{0.46f, 0.40f, 0.42f};
-  float shadowStrength = 0.55f;
+  Color color{1.0f, 0.96f, 0.90f};
+  float intensity = 0.72f;
+  Color ambientSky{0.56f, 0.58f, 0.70f};
+  Color ambientGround{0.44f, 0.38f, 0.42f};
+  float shadowStrength = 0.7f;
   Mat4 shadowViewProjection{1.0f};  // world → light clip space
   bool castsShadows = true;
 };

@@ -586,8 +586,10 @@ class GlRenderer final : public Renderer {
     glUseProgram(_programs[SKY].id);
     _currentProgram = _programs[SKY].id;
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(_emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
   }
 

@@ -133,6 +133,9 @@ void main() {
   colour += base.rgb * (1.0 - diffuse) * 0.25;
 #endif
 #endif
+  // A soft shoulder instead of hard clipping keeps bright candy colours from going flat white.
+  colour = mix(colour, 0.8 + 0.2 * (1.0 - exp(-(colour - 0.8) * 5.0)),
+               step(vec3(0.8), colour));
   if (uFogRange.y > 0.0) {
     float fog = clamp((distance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     colour = mix(colour, uFogColor.rgb, fog * fog);
@@ -167,7 +170,7 @@ void main() {
   vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 direction = normalize(far.xyz / far.w - uCameraPos.xyz);
   float y = direction.y;
-  vec3 colour = y > 0.0 ? mix(uSkyHorizon.rgb, uSkyTop.rgb, pow(y, 0.55))
+  vec3 colour = y > 0.0 ? mix(uSkyHorizon.rgb, uSkyTop.rgb, 1.0 - exp(-y * 9.0))
                         : mix(uSkyHorizon.rgb, uSkyBottom.rgb, pow(-y, 0.45));
   // A soft glow around the sun.
   float sun = max(dot(direction, uLightDir.xyz), 0.0);
@@ -199,12 +202,10 @@ in vec4 vColor;
 uniform vec4 uBaseColor;
 out vec4 fragColor;
 void main() {
-  float r = length(vCorner);
-  float alpha = smoothstep(1.0, 0.55, r);
+  float r2 = dot(vCorner, vCorner);
+  float alpha = r2 < 1.0 ? pow(1.0 - r2, 1.5) : 0.0;
   vec4 c = vColor * uBaseColor;
-  // A brighter core makes each particle read as a soft bubble.
-  c.rgb += (1.0 - smoothstep(0.0, 0.5, r)) * 0.25;
-  fragColor = vec4(c.rgb, c.a * alpha);
+  fragColor = vec4(c.rgb + alpha * 0.15, c.a * alpha);
   if (fragColor.a < 0.004) discard;
 }
 )";

@@ -9,12 +9,12 @@ namespace platform {
 // hemisphere ambient (sky colour from above, ground colour from below) and soft shadows.
 class Light : public Component {
  public:
-  Color color{1.0f, 0.97f, 0.92f};
-  float intensity = 1.0f;
-  Color ambientSky{0.62f, 0.66f, 0.78f};
-  Color ambientGround{0.46f, 0.40f, 0.42f};
+  Color color{1.0f, 0.96f, 0.90f};
+  float intensity = 0.72f;
+  Color ambientSky{0.56f, 0.58f, 0.70f};
+  Color ambientGround{0.44f, 0.38f, 0.42f};
   // 0: no shadows; 1: shadowed areas get ambient light only.
-  float shadowStrength = 0.55f;
+  float shadowStrength = 0.7f;
   // World units from the camera that the shadow map covers.
   float shadowDistance = 45.0f;
 
