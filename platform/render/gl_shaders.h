@@ -132,10 +132,10 @@ void main() {
   // Light seems to pass through the body: its shadowed side glows in its own colour.
   colour += base.rgb * (1.0 - diffuse) * 0.25;
 #endif
-#endif
   // A soft shoulder instead of hard clipping keeps bright candy colours from going flat white.
   colour = mix(colour, 0.8 + 0.2 * (1.0 - exp(-(colour - 0.8) * 5.0)),
                step(vec3(0.8), colour));
+#endif
   if (uFogRange.y > 0.0) {
     float fog = clamp((distance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     colour = mix(colour, uFogColor.rgb, fog * fog);
