@@ -321,12 +321,13 @@ void BuildDemoScene(Scene& scene, const DemoSceneDesc& desc) {
   groundRenderer.SetCastShadows(false);
 
   // Shared meshes and materials: the renderer draws each pair as one instanced batch.
-  auto barrierMesh = std::make_shared<Mesh>(RoundedBoxMesh(Vec3(2.6f, 0.9f, 0.7f), 0.3f, 4));
-  auto pillarMesh = std::make_shared<Mesh>(CapsuleMesh(0.35f, 2.2f, 20, 6));
+  // Phone-game budgets: a few hundred triangles per prop.
+  auto barrierMesh = std::make_shared<Mesh>(RoundedBoxMesh(Vec3(2.6f, 0.9f, 0.7f), 0.3f, 2));
+  auto pillarMesh = std::make_shared<Mesh>(CapsuleMesh(0.35f, 2.2f, 16, 4));
   auto gemMesh = std::make_shared<Mesh>(GemMesh());
-  auto ballMesh = std::make_shared<Mesh>(SphereMesh(0.6f, 24, 16));
-  auto coneMesh = std::make_shared<Mesh>(ConeMesh(0.45f, 1.1f, 20));
-  auto ringMesh = std::make_shared<Mesh>(TorusMesh(0.9f, 0.22f, 32, 14));
+  auto ballMesh = std::make_shared<Mesh>(SphereMesh(0.6f, 18, 12));
+  auto coneMesh = std::make_shared<Mesh>(ConeMesh(0.45f, 1.1f, 16));
+  auto ringMesh = std::make_shared<Mesh>(TorusMesh(0.9f, 0.22f, 24, 10));
   const std::shared_ptr<Material> candy[] = {Lit(PINK, 0.7f), Lit(CORAL, 0.7f), Lit(LILAC, 0.7f),
                                              Lit(SKY_BLUE, 0.7f)};
   auto gemMaterial = Lit(Color(0.35f, 0.95f, 0.95f), 0.9f, SHADER_PICKUP);
@@ -407,7 +408,7 @@ void BuildDemoScene(Scene& scene, const DemoSceneDesc& desc) {
       std::vector<std::shared_ptr<Material>>{Lit(SHIRT, 0.4f), Lit(LEMON, 0.6f)});
   Object& trailObject = scene.CreateObject("Trail");
   trailObject.GetTransform().SetRotation(LookRotation(VEC3_UP));
-  ParticleSystemDesc trailDesc{.emissionRate = 40.0f,
+  ParticleSystemDesc trailDesc{.emissionRate = desc.trailRate,
                                .maxParticles = std::max(desc.particleMax, 1),
                                .startLifetime = 1.6f,
                                .startSpeed = 0.6f,

@@ -18,6 +18,7 @@ struct DemoSceneDesc {
   int roadColumns = 8;        // quads across the road surface
   int obstacleCount = 14;     // barriers, pickups and props along the road
   int particleMax = 120;      // the trail's particle budget
+  float trailRate = 40.0f;    // trail particles per second (each lives 1.6 s)
   float runnerSpeed = 3.0f;   // units per second along the road; 0: stands still
   std::uint32_t seed = 7;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "platform/core/object.h"
 #include "platform/core/rotation.h"
@@ -125,6 +126,10 @@ void BuildFramePlan(const RenderWorld& world, float time, FramePlan& plan) {
   }
 
   const Frustum frustum(plan.viewProjection);
+  // Whatever lies wholly beyond the end of the fog would be drawn in the fog colour over a sky
+  // of the same colour: it is culled like anything past the far plane.
+  const float fogCull = plan.fogEnd > 0.0f ? plan.fogEnd : std::numeric_limits<float>::max();
+  const Frustum shadowBox(plan.light.shadowViewProjection);
   for (const MeshRenderer* renderer : world.Renderers()) {
     const Mesh* mesh = renderer->GetMesh().get();
     if (!mesh || mesh->Data().positions.empty() || renderer->SharedMaterials().empty()) continue;
@@ -134,10 +139,14 @@ void BuildFramePlan(const RenderWorld& world, float time, FramePlan& plan) {
     const float scale = std::max(
         {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     const float radius = glm::length(bounds.Extents()) * scale;
-    if (!frustum.SphereVisible(center, radius)) {
+    if (!frustum.SphereVisible(center, radius) ||
+        glm::distance(center, plan.cameraPosition) - radius > fogCull) {
       ++plan.culledRenderers;
       continue;
     }
+    // Only what stands inside the shadow map's box can cast into it.
+    const bool casts = renderer->CastShadows() && plan.light.castsShadows &&
+                       shadowBox.SphereVisible(center, radius);
     ++plan.visibleRenderers;
     const auto matrix = static_cast<std::uint32_t>(plan.matrices.size());
     plan.matrices.push_back(model);
@@ -147,7 +156,7 @@ void BuildFramePlan(const RenderWorld& world, float time, FramePlan& plan) {
       if (subMeshes[s].empty()) continue;
       const Material* material = renderer->MaterialFor(s);
       if (!material) continue;
-      plan.items.push_back({0, depth, mesh, material, s, matrix, renderer->CastShadows()});
+      plan.items.push_back({0, depth, mesh, material, s, matrix, casts});
     }
   }
 

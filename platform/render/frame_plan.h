@@ -14,7 +14,7 @@ class ParticleSystem;
 class RenderWorld;
 
 // Texels along each side of the sun's shadow map.
-inline constexpr int SHADOW_MAP_SIZE = 2048;
+inline constexpr int SHADOW_MAP_SIZE = 1024;
 
 // One draw: `count` instances of one sub-mesh with one material, whose model matrices are
 // FramePlan::instances[first .. first + count).

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -177,6 +178,7 @@ class GlRenderer final : public Renderer {
     Plan(scene);
     CountPlan(overlay);
     _stats.meshUploads = 0;
+    const auto submitStart = std::chrono::steady_clock::now();
 
     UploadFrame();
     glBindVertexArray(0);
@@ -213,6 +215,9 @@ class GlRenderer final : public Renderer {
     if (overlay) DrawOverlay(*overlay);
     glBindVertexArray(0);
     EvictUnused();
+    _stats.submitMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - submitStart)
+            .count();
   }
 
   void Finish() override { glFinish(); }

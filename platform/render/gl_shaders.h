@@ -42,7 +42,11 @@ out vec4 vShadowPos;
 
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
-  vec3 normal = normalize(transpose(inverse(mat3(aModel))) * aNormal);
+  // The cofactor matrix is the inverse transpose up to the determinant: right for any scale,
+  // and far cheaper per vertex than inverse().
+  mat3 m = mat3(aModel);
+  mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  vec3 normal = normalize(cofactor * aNormal) * sign(dot(m[0], cross(m[1], m[2])));
   vec3 centre = aModel[3].xyz;
 #ifdef SLIME
   float reach = length(uSquishOffset.xyz);
@@ -89,15 +93,13 @@ float Sunlit() {
   if (uFogRange.w < 0.5) return 1.0;
   vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  // 3×3 taps, each a bilinear 2×2 comparison: a soft edge a few texels wide.
+  // Four taps, each a bilinear 2×2 comparison: a soft edge a few texels wide.
   float texel = 1.0 / float(SHADOW_MAP_SIZE);
-  float sum = 0.0;
-  for (int x = -1; x <= 1; ++x) {
-    for (int y = -1; y <= 1; ++y) {
-      sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 1.5, p.z - 0.0015));
-    }
-  }
-  float lit = sum / 9.0;
+  float z = p.z - 0.0015;
+  float lit = (texture(uShadowMap, vec3(p.xy + vec2(-1.0, -0.4) * texel, z)) +
+               texture(uShadowMap, vec3(p.xy + vec2(1.0, 0.4) * texel, z)) +
+               texture(uShadowMap, vec3(p.xy + vec2(-0.4, 1.0) * texel, z)) +
+               texture(uShadowMap, vec3(p.xy + vec2(0.4, -1.0) * texel, z))) * 0.25;
   // Fade out towards the edge of the shadowed area instead of ending in a line.
   vec2 edge = min(p.xy, 1.0 - p.xy);
   return mix(1.0, lit, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));

@@ -1,14 +1,19 @@
 #include "platform/render/renderer.h"
 
+#include <chrono>
+
 #include "platform/core/scene.h"
 #include "platform/render/render_world.h"
 
 namespace platform {
 
 void Renderer::Plan(Scene& scene) {
+  const auto start = std::chrono::steady_clock::now();
   RenderWorld& world = RenderWorld::Of(scene);
   world.SetScreenSize(TargetWidth(), TargetHeight());
   BuildFramePlan(world, scene.GetClock().Time(), _plan);
+  _stats.planMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Renderer::CountPlan(const DrawList2D* overlay) {

@@ -26,6 +26,10 @@ struct RenderStats {
   std::uint32_t culledRenderers = 0;
   std::uint64_t triangles = 0;
   std::uint32_t meshUploads = 0;  // meshes (re)sent to the GPU this frame
+  // Wall time of this frame's Render: building the plan (scene walk, culling, batching), and
+  // handing it to the back end (GL calls; a software GL also shades vertices in them).
+  double planMilliseconds = 0.0;
+  double submitMilliseconds = 0.0;
 };
 
 // Draws a scene as its main camera sees it, then the 2-D overlay on top.
