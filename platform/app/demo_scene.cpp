@@ -293,7 +293,7 @@ void BuildDemoScene(Scene& scene, const DemoSceneDesc& desc) {
   RenderWorld& world = RenderWorld::Of(scene);
   world.SetSkyMaterial(MakeSkyMaterial(Color(0.35f, 0.62f, 1.0f), Color(1.0f, 0.82f, 0.90f),
                                        Color(0.96f, 0.74f, 0.86f)));
-  world.Fog() = FogSettings{.enabled = true, .start = 30.0f, .end = 130.0f};
+  world.Fog() = FogSettings{.enabled = true, .start = 25.0f, .end = 110.0f};
 
   Object& sun = scene.CreateObject("Sun");
   sun.GetTransform().SetRotation(LookRotation(glm::normalize(Vec3(0.45f, -0.8f, 0.35f))));
@@ -304,7 +304,7 @@ void BuildDemoScene(Scene& scene, const DemoSceneDesc& desc) {
   cameraObject.SetTag(RenderWorld::MAIN_CAMERA_TAG);
   Camera& camera = cameraObject.AddComponent<Camera>();
   camera.SetFieldOfView(55.0f);
-  camera.SetClipPlanes(0.3f, 220.0f);
+  camera.SetClipPlanes(0.3f, 150.0f);
 
   Object& road = scene.CreateObject("Road");
   auto roadMesh = std::make_shared<Mesh>(RoadMesh(desc));
@@ -325,9 +325,9 @@ void BuildDemoScene(Scene& scene, const DemoSceneDesc& desc) {
   auto barrierMesh = std::make_shared<Mesh>(RoundedBoxMesh(Vec3(2.6f, 0.9f, 0.7f), 0.3f, 2));
   auto pillarMesh = std::make_shared<Mesh>(CapsuleMesh(0.35f, 2.2f, 16, 4));
   auto gemMesh = std::make_shared<Mesh>(GemMesh());
-  auto ballMesh = std::make_shared<Mesh>(SphereMesh(0.6f, 18, 12));
+  auto ballMesh = std::make_shared<Mesh>(SphereMesh(0.6f, 16, 10));
   auto coneMesh = std::make_shared<Mesh>(ConeMesh(0.45f, 1.1f, 16));
-  auto ringMesh = std::make_shared<Mesh>(TorusMesh(0.9f, 0.22f, 24, 10));
+  auto ringMesh = std::make_shared<Mesh>(TorusMesh(0.9f, 0.22f, 20, 8));
   const std::shared_ptr<Material> candy[] = {Lit(PINK, 0.7f), Lit(CORAL, 0.7f), Lit(LILAC, 0.7f),
                                              Lit(SKY_BLUE, 0.7f)};
   auto gemMaterial = Lit(Color(0.35f, 0.95f, 0.95f), 0.9f, SHADER_PICKUP);

@@ -1,9 +1,11 @@
 #include "platform/app/window_loop.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/app/sdl_pointer.h"
@@ -59,6 +61,12 @@ SDL_Window* CreateWindow(const WindowDesc& desc, int samples) {
                           desc.width, desc.height, flags);
 }
 
+bool IsSoftwareRenderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                  std::strstr(name, "SwiftShader"));
+}
+
 }  // namespace
 
 bool HasDisplay() {
@@ -81,6 +89,19 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
     return WindowResult::Failed;
   }
   SDL_GLContext context = SDL_GL_CreateContext(window);
+  // A software GL pays for multisampling in every pixel: there a smooth frame rate is worth more
+  // than smooth edges, so the window is made again without it.
+  if (context && desc.samples > 1 && IsSoftwareRenderer()) {
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    window = CreateWindow(desc, 1);
+    context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!window) {
+      error = std::string("cannot open the window: ") + SDL_GetError();
+      SDL_Quit();
+      return WindowResult::Failed;
+    }
+  }
   if (!context) {
     error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
     SDL_DestroyWindow(window);
