@@ -64,6 +64,8 @@ struct GpuMesh {
   GLuint indexBuffer = 0;
   std::size_t vertexCount = 0;
   std::size_t indexCount = 0;
+  GLsizeiptr vertexCapacity = 0;  // bytes
+  GLsizeiptr indexCapacity = 0;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> subMeshes;  // first index, count
   std::uint32_t version = 0;
   long lastUsed = 0;
@@ -492,22 +494,26 @@ class GlRenderer final : public Renderer {
     }
     const auto vertexBytes = static_cast<GLsizeiptr>(_vertexScratch.size() * sizeof(float));
     const auto indexBytes = static_cast<GLsizeiptr>(_indexScratch.size() * sizeof(std::uint32_t));
-    const GLenum usage = gpu.version != 0 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-    // Same sizes: rewrite the buffers in place, no new GPU storage.
-    if (gpu.vertexCount == count && gpu.version != 0) {
-      glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, _vertexScratch.data());
-    } else {
-      glBufferData(GL_ARRAY_BUFFER, vertexBytes, _vertexScratch.data(), usage);
-    }
-    if (gpu.indexCount == _indexScratch.size() && gpu.version != 0) {
-      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, _indexScratch.data());
-    } else {
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indexScratch.data(), usage);
-    }
+    // A mesh that changes keeps its buffers while the data fits; when it outgrows them they are
+    // made with room to spare, so a mesh whose size wobbles (a body being cut) settles quickly.
+    const bool changing = gpu.version != 0;
+    Fill(GL_ARRAY_BUFFER, gpu.vertexCapacity, vertexBytes, _vertexScratch.data(), changing);
+    Fill(GL_ELEMENT_ARRAY_BUFFER, gpu.indexCapacity, indexBytes, _indexScratch.data(), changing);
     gpu.vertexCount = count;
     gpu.indexCount = _indexScratch.size();
     gpu.version = mesh.Version();
     return gpu;
+  }
+
+  static void Fill(GLenum target, GLsizeiptr& capacity, GLsizeiptr bytes, const void* data,
+                   bool changing) {
+    if (bytes <= capacity && changing) {
+      glBufferSubData(target, 0, bytes, data);
+      return;
+    }
+    capacity = changing ? bytes + bytes / 2 : bytes;
+    glBufferData(target, capacity, nullptr, changing ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    glBufferSubData(target, 0, bytes, data);
   }
 
   void BindInstances(std::uint32_t first) {

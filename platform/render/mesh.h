@@ -18,9 +18,9 @@ struct Bounds {
 };
 
 // Mesh data that a renderer can draw. The renderer uploads it the first time it sees it and
-// again whenever Version() changes; when the vertex and index counts stay the same it rewrites
-// the existing GPU buffers instead of making new ones, so a mesh rebuilt each frame (the body, a
-// path tube) costs no GPU allocation.
+// again whenever Version() changes; while the data fits the GPU buffers it already has, it
+// rewrites them in place instead of making new ones (and grows them with room to spare), so a
+// mesh rebuilt each frame (the body, a path tube) costs no GPU allocation once settled.
 class Mesh : public Tracked {
  public:
   Mesh();

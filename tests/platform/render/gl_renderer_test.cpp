@@ -160,6 +160,16 @@ TEST_F(GlRendererTest, ChangedMeshIsUploadedAgainInPlace) {
   Draw();
   EXPECT_EQ(renderer->Stats().meshUploads, 1u);
   ExpectNear(At(WIDTH / 2, HEIGHT / 2), {255, 255, 0});
+
+  // Growing past the buffers and shrinking back both draw what the mesh now holds.
+  MeshData bigger = SphereMesh(0.8f, 32, 24);
+  bigger.colors.assign(bigger.positions.size(), Color(0.0f, 0.0f, 1.0f));
+  mesh.SetData(std::move(bigger));
+  Draw();
+  ExpectNear(At(WIDTH / 2, HEIGHT / 2), {0, 0, 255});
+  mesh.SetData(data);
+  Draw();
+  ExpectNear(At(WIDTH / 2, HEIGHT / 2), {0, 255, 0});
 }
 
 TEST_F(GlRendererTest, OverlayDrawsOnTopWithAlphaAndTextures) {
