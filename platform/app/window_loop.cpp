@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/app/focus_pause.h"
 #include "platform/app/sdl_pointer.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -135,7 +136,7 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
     std::vector<SDL_Event> events;
     events.reserve(64);
     bool running = true;
-    bool pausedByUs = false;
+    FocusPause focus(scene.GetClock());
     auto last = std::chrono::steady_clock::now();
     while (running) {
       events.clear();
@@ -147,14 +148,8 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
         const Uint8 kind = event.window.event;
         const bool away = kind == SDL_WINDOWEVENT_FOCUS_LOST || kind == SDL_WINDOWEVENT_MINIMIZED;
         const bool back = kind == SDL_WINDOWEVENT_FOCUS_GAINED || kind == SDL_WINDOWEVENT_RESTORED;
-        // Only undo a pause that we made: the game may have paused the clock itself.
-        if (away && !scene.GetClock().Paused()) {
-          scene.GetClock().SetPaused(true);
-          pausedByUs = true;
-        } else if (back && pausedByUs) {
-          scene.GetClock().SetPaused(false);
-          pausedByUs = false;
-        }
+        if (away) focus.Away();
+        if (back) focus.Back();
       }
       int windowWidth = 1, windowHeight = 1;
       SDL_GetWindowSize(window, &windowWidth, &windowHeight);

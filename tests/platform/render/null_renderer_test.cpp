@@ -72,15 +72,28 @@ TEST_F(NullRendererTest, OwnCopiesAndFadingObjectsDrawApart) {
 
 TEST_F(NullRendererTest, CullsWhatTheCameraCannotSee) {
   Add(box, red, Vec3(0, 0, 10));
-  Add(box, red, Vec3(0, 0, -10));   // behind
-  Add(box, red, Vec3(500, 0, 10));  // far to the side
-  Add(box, red, Vec3(0, 0, 1000));  // beyond the far plane
+  Add(box, red, Vec3(0, 0, -10));                                      // behind
+  Add(box, red, Vec3(500, 0, 10));                                     // far to the side
+  Add(box, red, Vec3(0, 0, 1000));                                     // beyond the far plane
+  Add(box, red, Vec3(0, 0, RenderWorld::Of(scene).Fog().end + 5.0f));  // lost in the fog
   auto& hidden = Add(box, red, Vec3(0, 0, 12));
   hidden.Owner().SetActive(false);
   scene.Frame(1.0 / 60.0);
   renderer->Render(scene, nullptr);
   EXPECT_EQ(renderer->Stats().visibleRenderers, 1u);
-  EXPECT_EQ(renderer->Stats().culledRenderers, 3u);
+  EXPECT_EQ(renderer->Stats().culledRenderers, 4u);
+}
+
+TEST_F(NullRendererTest, OnlyWhatStandsInTheShadowBoxCasts) {
+  Add(box, red, Vec3(0, 0, 10));
+  Add(box, red, Vec3(0, 0, 90));  // visible, but far beyond the shadow distance
+  Add(box, blue, Vec3(1, 0, 12)).SetCastShadows(false);
+  scene.Frame(1.0 / 60.0);
+  renderer->Render(scene, nullptr);
+  const FramePlan& plan = renderer->LastPlan();
+  ASSERT_EQ(plan.shadowCasters.size(), 1u);
+  EXPECT_EQ(plan.shadowCasters[0].count, 1u);
+  EXPECT_EQ(renderer->Stats().visibleRenderers, 3u);
 }
 
 TEST_F(NullRendererTest, CountsParticlesAndOverlay) {
