@@ -317,7 +317,9 @@ void BuildDemoScene(Scene& scene, const DemoSceneDesc& desc) {
   Object& ground = scene.CreateObject("Ground");
   ground.GetTransform().SetPosition(Vec3(0.0f, -2.5f, desc.roadLength * 0.5f));
   auto& groundRenderer = ground.AddComponent<MeshRenderer>(
-      std::make_shared<Mesh>(PlaneMesh(600.0f, 600.0f, 1)), Lit(Color(0.52f, 0.86f, 0.74f), 0.0f));
+      // Unlit: nothing shades a flat meadow far below the road, so it skips the lighting cost.
+      std::make_shared<Mesh>(PlaneMesh(600.0f, 600.0f, 1)),
+      Lit(Color(0.55f, 0.88f, 0.76f), 0.0f, SHADER_UNLIT));
   groundRenderer.SetCastShadows(false);
 
   // Shared meshes and materials: the renderer draws each pair as one instanced batch.
