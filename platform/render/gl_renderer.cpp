@@ -590,7 +590,9 @@ class GlRenderer final : public Renderer {
     GpuMesh& gpu = Upload(*batch.mesh);
     glBindVertexArray(gpu.vao);
     BindInstances(batch.first);
+    if (m.DoubleSided()) glDisable(GL_CULL_FACE);
     DrawElements(gpu, batch.subMesh, batch.count);
+    if (m.DoubleSided()) glEnable(GL_CULL_FACE);
   }
 
   void DrawSky() {

@@ -64,7 +64,8 @@ Material::Material(const Material& other)
       _name(other._name),
       _properties(other._properties),
       _id(++g_lastMaterialId),
-      _forceTransparent(other._forceTransparent) {}
+      _forceTransparent(other._forceTransparent),
+      _doubleSided(other._doubleSided) {}
 
 Material& Material::operator=(const Material& other) {
   if (this == &other) return *this;
@@ -72,6 +73,7 @@ Material& Material::operator=(const Material& other) {
   _name = other._name;
   _properties = other._properties;
   _forceTransparent = other._forceTransparent;
+  _doubleSided = other._doubleSided;
   return *this;
 }
 

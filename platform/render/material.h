@@ -71,6 +71,10 @@ class Material : public Tracked {
   bool IsTransparent() const;
   void SetForceTransparent(bool on) { _forceTransparent = on; }
 
+  // Both faces drawn (and lit from the side that faces the camera): thin sheets, open meshes.
+  bool DoubleSided() const { return _doubleSided; }
+  void SetDoubleSided(bool on) { _doubleSided = on; }
+
   struct Property {
     std::string name;
     PropertyType type;
@@ -87,6 +91,7 @@ class Material : public Tracked {
   std::vector<Property> _properties;
   std::uint32_t _id;
   bool _forceTransparent = false;
+  bool _doubleSided = false;
 };
 
 }  // namespace platform

@@ -94,6 +94,19 @@ TEST_F(GlRendererTest, KnownSceneHasItsColourInTheCentreAndSkyAround) {
   ExpectNear(At(WIDTH - 3, HEIGHT - 3), {51, 102, 204});
 }
 
+TEST_F(GlRendererTest, BackFacesAreCulledUnlessDoubleSided) {
+  // A plane facing away from the camera (+Z): its back is towards us.
+  MeshData sheet = PlaneMesh(4.0f, 4.0f, 1);
+  auto& r = Add(sheet, Unlit(Color(0.0f, 1.0f, 0.0f)), Vec3(0, 0, 5));
+  r.GetTransform().SetRotation(Euler(90.0f, 0.0f, 0.0f));
+  ASSERT_GT(r.GetTransform().Up().z, 0.9f);
+  Draw();
+  ExpectNear(At(WIDTH / 2, HEIGHT / 2), {51, 102, 204});
+  r.GetMaterial()->SetDoubleSided(true);
+  Draw();
+  ExpectNear(At(WIDTH / 2, HEIGHT / 2), {0, 255, 0});
+}
+
 TEST_F(GlRendererTest, LitSceneIsShadedNotBlank) {
   auto sunObject = &scene.CreateObject("sun");
   sunObject->GetTransform().SetRotation(LookRotation(Vec3(0.3f, -0.6f, 0.7f)));
