@@ -82,7 +82,6 @@ MeshData RoadMesh(const DemoSceneDesc& desc) {
   const float kerbOut = ROAD_HALF_WIDTH + KERB_WIDTH;
   for (float sign : {-1.0f, 1.0f}) {
     // Outer wall down to the ground, kerb outer side, kerb top, kerb inner side.
-    const std::size_t first = profile.size();
     profile.push_back({sign * kerbOut, -0.9f, {sign, 0}, 2, false});
     profile.push_back({sign * kerbOut, 0.0f, {sign, 0}, 2, false});
     profile.push_back({sign * kerbOut, 0.0f, {sign, 0}, 1, true});
@@ -91,7 +90,6 @@ MeshData RoadMesh(const DemoSceneDesc& desc) {
     profile.push_back({sign * ROAD_HALF_WIDTH, KERB_HEIGHT, {0, 1}, 1, true});
     profile.push_back({sign * ROAD_HALF_WIDTH, KERB_HEIGHT, {-sign, 0}, 1, true});
     profile.push_back({sign * ROAD_HALF_WIDTH, 0.0f, {-sign, 0}, 1, true});
-    (void)first;
   }
   const std::size_t surfaceStart = profile.size();
   for (int k = 0; k <= columns; ++k) {

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -686,14 +687,20 @@ class GlRenderer final : public Renderer {
     glBufferData(GL_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(overlay.vertices.size() * sizeof(Vertex2D)),
                  overlay.vertices.data(), GL_STREAM_DRAW);
-    // Indices past the vertices would read outside the buffer: such batches are skipped.
+    // A batch whose indices run past the vertices would read outside the buffer: it is skipped.
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(overlay.indices.size() * sizeof(std::uint32_t)),
                  overlay.indices.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
+    const std::size_t vertexCount = overlay.vertices.size();
     for (const DrawBatch2D& batch : overlay.batches) {
       if (batch.indexCount == 0) continue;
       if (std::size_t(batch.firstIndex) + batch.indexCount > overlay.indices.size()) continue;
+      const auto first = overlay.indices.begin() + batch.firstIndex;
+      if (std::any_of(first, first + batch.indexCount,
+                      [&](std::uint32_t index) { return index >= vertexCount; })) {
+        continue;
+      }
       glBindTexture(GL_TEXTURE_2D, TextureFor(batch.image));
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(batch.firstIndex * sizeof(std::uint32_t)));

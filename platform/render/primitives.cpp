@@ -111,7 +111,7 @@ MeshData RoundedBoxMesh(const Vec3& size, float radius, int segments) {
   const Vec3 inner = h - Vec3(radius);
   // Grid coordinates along one axis of half-size `half`: the rounded band, the flat middle, the
   // other band.
-  auto axis = [&](float half, float in) {
+  auto axis = [&](float in) {
     std::vector<float> c;
     for (int k = 0; k <= segments; ++k) {
       c.push_back(-in - radius * std::cos(static_cast<float>(k) / segments * PI * 0.5f));
@@ -121,12 +121,11 @@ MeshData RoundedBoxMesh(const Vec3& size, float radius, int segments) {
     } else {
       for (int k = segments - 1; k >= 0; --k) c.push_back(-c[static_cast<std::size_t>(k)]);
     }
-    (void)half;
     return c;
   };
-  const std::vector<float> cx = axis(h.x, inner.x);
-  const std::vector<float> cy = axis(h.y, inner.y);
-  const std::vector<float> cz = axis(h.z, inner.z);
+  const std::vector<float> cx = axis(inner.x);
+  const std::vector<float> cy = axis(inner.y);
+  const std::vector<float> cz = axis(inner.z);
   MeshData mesh;
   Ensure(mesh, 0);
   // One grid per face: axis `a` and `b` span it, `n` is the face axis with sign `s`.

@@ -220,6 +220,19 @@ TEST_F(GlRendererTest, OverlayDrawsOnTopWithAlphaAndTextures) {
   EXPECT_EQ(renderer->Stats().overlayDraws, 2u);
 }
 
+TEST_F(GlRendererTest, BrokenIndicesAreNeverReadPastTheVertices) {
+  MeshData broken = BoxMesh(Vec3(1.0f));
+  broken.subMeshes[0][0] = 100000;
+  Add(broken, Unlit(Color(1.0f, 0.0f, 0.0f)), Vec3(0, 0, 5));
+  DrawList2D overlay;
+  overlay.vertices.resize(3);
+  overlay.indices = {0, 1, 70000};
+  overlay.batches = {{nullptr, 0, 3}, {nullptr, 2, 9}};
+  Draw(&overlay);
+  // The rest of the box still shows.
+  ExpectNear(At(WIDTH / 2, HEIGHT / 2), {255, 0, 0});
+}
+
 TEST_F(GlRendererTest, ParticlesShowAsSoftBillboards) {
   Object& o = scene.CreateObject("sparks");
   o.GetTransform().SetPosition(Vec3(0, 0, 4));
