@@ -109,8 +109,8 @@ MeshData RoundedBoxMesh(const Vec3& size, float radius, int segments) {
   radius = Clamp(radius, 0.0f, std::min({h.x, h.y, h.z}));
   segments = std::max(segments, 1);
   const Vec3 inner = h - Vec3(radius);
-  // Grid coordinates along one axis of half-size `half`: the rounded band, the flat middle, the
-  // other band.
+  // Grid coordinates along one axis whose flat part reaches `in`: the rounded band, the flat
+  // middle, the other band.
   auto axis = [&](float in) {
     std::vector<float> c;
     for (int k = 0; k <= segments; ++k) {
