@@ -23,6 +23,7 @@ bool RenderScreenshot(Scene& scene, const ScreenshotDesc& desc, std::string& err
   LogInfo("app.screenshot", "rendering {} frames at {}x{} on {}", desc.frames, desc.width,
           desc.height, surface->Description());
   RenderWorld::Of(scene).SetScreenSize(desc.width, desc.height);
+  if (desc.screenSize) desc.screenSize(desc.width, desc.height);
   const int frames = desc.frames < 1 ? 1 : desc.frames;
   for (int i = 0; i < frames; ++i) {
     scene.Frame(desc.frameSeconds);

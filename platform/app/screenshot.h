@@ -16,6 +16,9 @@ struct ScreenshotDesc {
   double frameSeconds = 1.0 / 60.0;            // fixed, like the headless loop
   int samples = 4;                             // multisampling
   std::function<const DrawList2D*()> overlay;  // the 2-D layer for each frame; may be empty
+  // Told the drawable size in pixels before each frame (the UI canvas lays out to it); may be
+  // empty. The render world's screen size is set either way.
+  std::function<void(int width, int height)> screenSize;
 };
 
 // Runs and draws `frames` frames of the scene off-screen (no window or display needed: Mesa's

@@ -161,6 +161,7 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
       input.SetPointer(pointer);
       renderer->SetTargetSize(drawableWidth, drawableHeight);
       RenderWorld::Of(scene).SetScreenSize(drawableWidth, drawableHeight);
+      if (desc.screenSize) desc.screenSize(drawableWidth, drawableHeight);
 
       const auto now = std::chrono::steady_clock::now();
       const double seconds =

@@ -16,6 +16,9 @@ struct WindowDesc {
   bool vsync = true;
   int samples = 4;  // multisampling; dropped when the display cannot do it
   std::function<const DrawList2D*()> overlay;  // the 2-D layer for each frame; may be empty
+  // Told the drawable size in pixels before each frame (the UI canvas lays out to it); may be
+  // empty. The render world's screen size is set either way.
+  std::function<void(int width, int height)> screenSize;
 };
 
 enum class WindowResult {

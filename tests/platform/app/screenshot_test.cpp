@@ -54,9 +54,16 @@ TEST(Screenshot, DemoSceneIsWrittenAsAPng) {
   BuildDemoScene(scene);
   std::string error;
   const fs::path path = dir / "shot.png";
-  ASSERT_TRUE(RenderScreenshot(
-      scene, {.path = path.string(), .width = 90, .height = 160, .frames = 3}, error))
+  Vec2 told(0.0f);
+  ASSERT_TRUE(RenderScreenshot(scene,
+                               {.path = path.string(),
+                                .width = 90,
+                                .height = 160,
+                                .frames = 3,
+                                .screenSize = [&](int w, int h) { told = Vec2(w, h); }},
+                               error))
       << error;
+  EXPECT_EQ(told, Vec2(90, 160));
   const std::string bytes = ReadFile(path);
   ASSERT_GT(bytes.size(), 100u);
   EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
