@@ -218,6 +218,11 @@ class GlRenderer final : public Renderer {
     if (overlay) DrawOverlay(*overlay);
     glBindVertexArray(0);
     EvictUnused();
+    // Once: a broken frame would otherwise flood the log every frame.
+    if (const GLenum status = glGetError(); status != GL_NO_ERROR && !_reportedGlError) {
+      LogError("render.gl.error", "OpenGL reported error 0x{:04x} while drawing a frame", status);
+      _reportedGlError = true;
+    }
     _stats.submitMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - submitStart)
             .count();
@@ -750,6 +755,7 @@ class GlRenderer final : public Renderer {
   GLuint _depthBuffer = 0;
   GLuint _resolveColor = 0;
   bool _targetOk = false;
+  bool _reportedGlError = false;
   std::unordered_map<std::uint64_t, GpuMesh> _meshes;
   std::unordered_map<const ImageData*, GpuImage> _images;
   std::vector<float> _vertexScratch;

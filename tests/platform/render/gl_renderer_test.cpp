@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "platform/core/log.h"
 #include "platform/core/rotation.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
@@ -42,6 +43,7 @@ class GlRendererTest : public testing::Test {
     cam.AddComponent<Camera>().SetFieldOfView(60.0f);
   }
   void TearDown() override {
+    EXPECT_FALSE(log.Has("render.gl.error"));
     renderer.reset();
     context.reset();
   }
@@ -72,6 +74,7 @@ class GlRendererTest : public testing::Test {
   }
 
   static constexpr Color SKY{0.2f, 0.4f, 0.8f};
+  LogCapture log;
   std::unique_ptr<OffscreenContext> context;
   std::unique_ptr<Renderer> renderer;
   Scene scene;
