@@ -321,13 +321,26 @@ void BuildDemoScene(Scene& scene, const DemoSceneDesc& desc) {
   groundRenderer.SetCastShadows(false);
 
   // Shared meshes and materials: the renderer draws each pair as one instanced batch.
-  // Phone-game budgets: a few hundred triangles per prop.
-  auto barrierMesh = std::make_shared<Mesh>(RoundedBoxMesh(Vec3(2.6f, 0.9f, 0.7f), 0.3f, 2));
-  auto pillarMesh = std::make_shared<Mesh>(CapsuleMesh(0.35f, 2.2f, 16, 4));
-  auto gemMesh = std::make_shared<Mesh>(GemMesh());
-  auto ballMesh = std::make_shared<Mesh>(SphereMesh(0.6f, 16, 10));
-  auto coneMesh = std::make_shared<Mesh>(ConeMesh(0.45f, 1.1f, 16));
-  auto ringMesh = std::make_shared<Mesh>(TorusMesh(0.9f, 0.22f, 20, 8));
+  // Phone-game budgets: a few hundred triangles per prop near the camera, a quarter of that
+  // beyond LOD_DISTANCE.
+  constexpr float LOD_DISTANCE = 30.0f;
+  struct Prop {
+    std::shared_ptr<Mesh> near;
+    std::shared_ptr<Mesh> far;
+  };
+  auto prop = [](MeshData near, MeshData far) {
+    return Prop{std::make_shared<Mesh>(std::move(near)), std::make_shared<Mesh>(std::move(far))};
+  };
+  const Prop barrierMesh = prop(RoundedBoxMesh(Vec3(2.6f, 0.9f, 0.7f), 0.3f, 2),
+                                RoundedBoxMesh(Vec3(2.6f, 0.9f, 0.7f), 0.3f, 1));
+  const Prop pillarMesh = prop(CapsuleMesh(0.35f, 2.2f, 16, 4), CapsuleMesh(0.35f, 2.2f, 8, 2));
+  const Prop gemMesh = prop(GemMesh(), GemMesh());
+  const Prop ballMesh = prop(SphereMesh(0.6f, 16, 10), SphereMesh(0.6f, 8, 5));
+  const Prop coneMesh = prop(ConeMesh(0.45f, 1.1f, 16), ConeMesh(0.45f, 1.1f, 8));
+  const Prop ringMesh = prop(TorusMesh(0.9f, 0.22f, 20, 8), TorusMesh(0.9f, 0.22f, 10, 4));
+  auto place = [&](Object& o, const Prop& p, std::shared_ptr<Material> material) {
+    o.AddComponent<MeshRenderer>(p.near, std::move(material)).SetLod(p.far, LOD_DISTANCE);
+  };
   const std::shared_ptr<Material> candy[] = {Lit(PINK, 0.7f), Lit(CORAL, 0.7f), Lit(LILAC, 0.7f),
                                              Lit(SKY_BLUE, 0.7f)};
   auto gemMaterial = Lit(Color(0.35f, 0.95f, 0.95f), 0.9f, SHADER_PICKUP);
@@ -351,34 +364,34 @@ void BuildDemoScene(Scene& scene, const DemoSceneDesc& desc) {
       case 3: {  // a barrier bar across one side, on two posts
         const float x = (i % 12 == 0 ? -1.0f : 1.0f) * 1.2f;
         o.GetTransform().SetPose(c + side * x + VEC3_UP * 0.45f, facing);
-        o.AddComponent<MeshRenderer>(barrierMesh, candy[(i / 3) % 4]);
+        place(o, barrierMesh, candy[(i / 3) % 4]);
         break;
       }
       case 1: {  // a bobbing pickup gem
         o.GetTransform().SetPose(c + side * lane + VEC3_UP * 0.9f,
                                  facing * Euler(0.0f, Hash01(random) * 90.0f, 0.0f));
-        o.AddComponent<MeshRenderer>(gemMesh, gemMaterial);
+        place(o, gemMesh, gemMaterial);
         break;
       }
       case 2: {  // a candy pillar at the kerb
         const float s = Hash01(random) < 0.5f ? -1.0f : 1.0f;
         o.GetTransform().SetPose(c + side * (s * (ROAD_HALF_WIDTH + 1.2f)) + VEC3_UP * 1.1f,
                                  facing);
-        o.AddComponent<MeshRenderer>(pillarMesh, candy[(i + 1) % 4]);
+        place(o, pillarMesh, candy[(i + 1) % 4]);
         break;
       }
       case 4: {  // a ball and a cone
         o.GetTransform().SetPose(c + side * lane + VEC3_UP * 0.6f, facing);
-        o.AddComponent<MeshRenderer>(ballMesh, lemonMaterial);
+        place(o, ballMesh, lemonMaterial);
         Object& cone = scene.CreateObject("Cone", &o.GetTransform());
         cone.GetTransform().SetLocalPosition(Vec3(lane > 0 ? -1.6f : 1.6f, -0.6f, 0.5f));
-        cone.AddComponent<MeshRenderer>(coneMesh, candy[i % 4]);
+        place(cone, coneMesh, candy[i % 4]);
         break;
       }
       default: {  // a hoop standing over the road
         o.GetTransform().SetPose(c + VEC3_UP * 1.4f + side * lane * 0.3f, facing);
         o.GetTransform().SetLocalScale(Vec3(1.4f));
-        o.AddComponent<MeshRenderer>(ringMesh, mintMaterial);
+        place(o, ringMesh, mintMaterial);
         break;
       }
     }

@@ -148,6 +148,11 @@ void BuildFramePlan(const RenderWorld& world, float time, FramePlan& plan) {
     const bool casts = renderer->CastShadows() && plan.light.castsShadows &&
                        shadowBox.SphereVisible(center, radius);
     ++plan.visibleRenderers;
+    if (const Mesh* lod = renderer->LodMesh().get();
+        lod && !lod->Data().positions.empty() &&
+        glm::distance(center, plan.cameraPosition) > renderer->LodDistance()) {
+      mesh = lod;
+    }
     const auto matrix = static_cast<std::uint32_t>(plan.matrices.size());
     plan.matrices.push_back(model);
     const float depth = glm::dot(center - plan.cameraPosition, plan.cameraForward);

@@ -93,13 +93,12 @@ float Sunlit() {
   if (uFogRange.w < 0.5) return 1.0;
   vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  // Four taps, each a bilinear 2×2 comparison: a soft edge a few texels wide.
+  // Two taps a texel and a half apart, each a bilinear 2×2 comparison: a soft edge a few texels
+  // wide at half the cost of four.
   float texel = 1.0 / float(SHADOW_MAP_SIZE);
   float z = p.z - 0.0015;
-  float lit = (texture(uShadowMap, vec3(p.xy + vec2(-1.0, -0.4) * texel, z)) +
-               texture(uShadowMap, vec3(p.xy + vec2(1.0, 0.4) * texel, z)) +
-               texture(uShadowMap, vec3(p.xy + vec2(-0.4, 1.0) * texel, z)) +
-               texture(uShadowMap, vec3(p.xy + vec2(0.4, -1.0) * texel, z))) * 0.25;
+  float lit = (texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.4) * texel, z)) +
+               texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.4) * texel, z))) * 0.5;
   // Fade out towards the edge of the shadowed area instead of ending in a line.
   vec2 edge = min(p.xy, 1.0 - p.xy);
   return mix(1.0, lit, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));

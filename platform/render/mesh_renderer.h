@@ -35,6 +35,15 @@ class MeshRenderer : public Component {
   // The material drawn for sub-mesh `subMesh`, or nullptr.
   const Material* MaterialFor(std::size_t subMesh) const;
 
+  // A lighter mesh (same sub-meshes) drawn instead while the object's centre is farther than
+  // `distance` from the camera, where the detail would not show. nullptr: always the full mesh.
+  void SetLod(std::shared_ptr<Mesh> farMesh, float distance) {
+    _lodMesh = std::move(farMesh);
+    _lodDistance = distance;
+  }
+  const std::shared_ptr<Mesh>& LodMesh() const { return _lodMesh; }
+  float LodDistance() const { return _lodDistance; }
+
   bool CastShadows() const { return _castShadows; }
   void SetCastShadows(bool on) { _castShadows = on; }
 
@@ -44,6 +53,8 @@ class MeshRenderer : public Component {
 
  private:
   std::shared_ptr<Mesh> _mesh;
+  std::shared_ptr<Mesh> _lodMesh;
+  float _lodDistance = 0.0f;
   std::vector<std::shared_ptr<Material>> _materials;
   std::vector<bool> _ownCopy;
   bool _castShadows = true;

@@ -96,6 +96,23 @@ TEST_F(NullRendererTest, OnlyWhatStandsInTheShadowBoxCasts) {
   EXPECT_EQ(renderer->Stats().visibleRenderers, 3u);
 }
 
+TEST_F(NullRendererTest, FarObjectsDrawTheirLighterMesh) {
+  auto lowBox = std::make_shared<Mesh>(BoxMesh());
+  Add(sphere, red, Vec3(0, 0, 10)).SetLod(lowBox, 20.0f);
+  Add(sphere, red, Vec3(0, 0, 40)).SetLod(lowBox, 20.0f);
+  scene.Frame(1.0 / 60.0);
+  renderer->Render(scene, nullptr);
+  const FramePlan& plan = renderer->LastPlan();
+  ASSERT_EQ(plan.opaque.size(), 2u);
+  int full = 0, light = 0;
+  for (const DrawBatch& b : plan.opaque) {
+    full += b.mesh == sphere.get() ? static_cast<int>(b.count) : 0;
+    light += b.mesh == lowBox.get() ? static_cast<int>(b.count) : 0;
+  }
+  EXPECT_EQ(full, 1);
+  EXPECT_EQ(light, 1);
+}
+
 TEST_F(NullRendererTest, CountsParticlesAndOverlay) {
   Object& o = scene.CreateObject("sparks");
   o.GetTransform().SetPosition(Vec3(0, 0, 5));
