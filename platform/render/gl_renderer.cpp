@@ -547,6 +547,7 @@ class GlRenderer final : public Renderer {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(_programs[SHADOW].id);
+    _currentProgram = _programs[SHADOW].id;
     for (const DrawBatch& batch : _plan.shadowCasters) {
       GpuMesh& gpu = Upload(*batch.mesh);
       glBindVertexArray(gpu.vao);
