@@ -2,13 +2,41 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "app/slimeline/game_session.h"
 #include "game/autoplay/autoplay.h"
 #include "game/core/level_manager.h"
+#include "platform/app/demo_scene.h"
 #include "platform/app/headless_loop.h"
+#include "platform/app/screenshot.h"
+#include "platform/app/window_loop.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/ui/canvas.h"
+
+namespace {
+
+// "WxH" with both in [1, 16384].
+bool ParseSize(const std::string& text, int& width, int& height) {
+  int w = 0, h = 0;
+  char x = 0, tail = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &tail) != 3 || (x != 'x' && x != 'X')) {
+    return false;
+  }
+  if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+int Autoplay(platform::Scene& scene, double seconds) {
+  const game::AutoplayReport report = game::RunAutoplay(scene, {.seconds = seconds});
+  std::printf("%s\n", report.SummaryLine().c_str());
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"Slimeline: a soft, stretchy slime on a curving road."};
@@ -18,6 +46,12 @@ int main(int argc, char** argv) {
   std::optional<int> level;
   std::uint64_t seed = platform::Random::DEFAULT_SEED;
   GameSession::Options session;
+  std::string size = "540x960";
+  bool fullscreen = false;
+  bool noVsync = false;
+  std::string screenshot;
+  int frames = 30;
+  std::string demo;
   cli.add_flag("--headless", headless, "Run without a window at a fixed frame time");
   auto* secondsOption =
       cli.add_option("--seconds", seconds, "Game seconds to run headless (autoplay: the limit)")
@@ -32,33 +66,101 @@ int main(int argc, char** argv) {
                  "Content folder (default: the build tree's content/, else the installed one)");
   cli.add_option("--data-dir", session.dataDir,
                  "Folder for saved progress (default: $XDG_DATA_HOME/slimeline)");
+  cli.add_option("--size", size, "Window or screenshot size in pixels, WIDTHxHEIGHT")
+      ->check([](const std::string& text) {
+        int w = 0, h = 0;
+        return ParseSize(text, w, h) ? std::string()
+                                     : "expected WIDTHxHEIGHT, each 1 to 16384, e.g. 540x960";
+      });
+  cli.add_flag("--fullscreen", fullscreen, "Fill the desktop");
+  cli.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh (to measure)");
+  cli.add_option("--screenshot", screenshot,
+                 "Render off-screen (no display needed) and write the last frame to this PNG");
+  cli.add_option("--frames", frames, "Frames at 1/60 s to run before the screenshot")
+      ->check(CLI::Range(1, 100000));
+  cli.add_option("--demo", demo, "Show a demo scene instead of the game: render")
+      ->check([](const std::string& name) {
+        return platform::IsDemoName(name) ? std::string()
+                                          : "unknown demo \"" + name + "\"; known: render";
+      });
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = cli.exit(e);
     return code == 0 ? 0 : 2;
   }
+  int width = 540, height = 960;
+  ParseSize(size, width, height);
+  const double autoplaySeconds = secondsOption->count() > 0 ? seconds : 300.0;
 
   platform::Random::Default().Reset(seed);
-  std::unique_ptr<GameSession> game = GameSession::Open(session);
-  if (!game) return 1;
-  if (level) {
-    game::LevelManager* levels = game::LevelManager::Default();
-    if (!levels || *level >= static_cast<int>(levels->Levels.size())) {
-      platform::LogError("app.level", "--level {}: the level list has {} levels", *level,
-                         levels ? levels->Levels.size() : 0);
-      return 2;
+  std::unique_ptr<GameSession> game;
+  platform::Scene demoScene;
+  platform::Scene* scene = &demoScene;
+  if (!demo.empty()) {
+    platform::BuildDemoScene(demoScene);
+  } else {
+    game = GameSession::Open(session);
+    if (!game) return 1;
+    scene = &game->GetScene();
+    if (level) {
+      game::LevelManager* levels = game::LevelManager::Default();
+      if (!levels || *level >= static_cast<int>(levels->Levels.size())) {
+        platform::LogError("app.level", "--level {}: the level list has {} levels", *level,
+                           levels ? levels->Levels.size() : 0);
+        return 2;
+      }
+      levels->SelectLevel(*level, false);
     }
-    levels->SelectLevel(*level, false);
   }
 
-  if (autoplay) {
-    const game::AutoplayReport report = game::RunAutoplay(
-        game->GetScene(), {.seconds = secondsOption->count() > 0 ? seconds : 300.0});
-    std::printf("%s\n", report.SummaryLine().c_str());
+  // The UI is drawn over the 3-D scene and laid out to the drawable size.
+  platform::Canvas& canvas = scene->System<platform::Canvas>();
+  const auto overlay = [&canvas] { return &canvas.DrawList(); };
+  const auto screenSize = [&canvas](int w, int h) {
+    canvas.SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+  };
+
+  if (!screenshot.empty()) {
+    std::string error;
+    if (!platform::RenderScreenshot(*scene,
+                                    {.path = screenshot,
+                                     .width = width,
+                                     .height = height,
+                                     .frames = frames,
+                                     .overlay = overlay,
+                                     .screenSize = screenSize},
+                                    error)) {
+      std::fprintf(stderr, "slimeline: screenshot failed: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("wrote %s (%dx%d, %d frames)\n", screenshot.c_str(), width, height, frames);
     return 0;
   }
-  const long frames = platform::RunHeadless(game->GetScene(), {.seconds = seconds});
-  platform::LogInfo("app.headless", "ran {} frames headless", frames);
-  return 0;
+  if (autoplay) return Autoplay(*scene, autoplaySeconds);
+  if (headless) {
+    const long ran = platform::RunHeadless(*scene, {.seconds = seconds});
+    platform::LogInfo("app.headless", "ran {} frames headless", ran);
+    return 0;
+  }
+  std::string error;
+  const platform::WindowResult result = platform::RunWindow(*scene,
+                                                            {.width = width,
+                                                             .height = height,
+                                                             .fullscreen = fullscreen,
+                                                             .vsync = !noVsync,
+                                                             .overlay = overlay,
+                                                             .screenSize = screenSize},
+                                                            error);
+  switch (result) {
+    case platform::WindowResult::Closed:
+      return 0;
+    case platform::WindowResult::NoDisplay:
+      std::puts("no display: playing the level headless instead");
+      return Autoplay(*scene, autoplaySeconds);
+    case platform::WindowResult::Failed:
+      std::fprintf(stderr, "slimeline: %s\n", error.c_str());
+      return 1;
+  }
+  return 1;
 }
