@@ -282,5 +282,24 @@ TEST_F(UiTypesTest, AnOverrideOfANestedScreenGoesThroughTheSetter) {
   EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(UiTypesTest, ADragSurfaceFromDataReportsTheDrag) {
+  // The slide area: full screen, behind the screens, an invisible image for the pointer to hit.
+  const Template* slide = Load("slide", R"({"format": "slimeline-template", "version": 1,
+  "components": [
+    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+     "sortOrder": -10},
+    {"type": "Image", "color": [1, 1, 1, 0]},
+    {"type": "DragSurface"}]})");
+  ASSERT_NE(slide, nullptr);
+  auto* surface = Instantiate(*slide, _ui.scene).GetComponent<DragSurface>();
+  Vec2 total{0.0f};
+  surface->onDrag.Subscribe([&total](Vec2 delta) { total += delta; });
+  _ui.Frame();
+  _ui.Press({100.0f, 500.0f});
+  _ui.MoveTo({130.0f, 490.0f});
+  _ui.Release({160.0f, 490.0f});
+  EXPECT_EQ(total, Vec2(60.0f, -10.0f));
+}
+
 }  // namespace
 }  // namespace platform
