@@ -110,7 +110,7 @@ void RegisterPhysicsTypes(Registry& registry) {
       });
 
   registry.Register<FixedJoint>("FixedJoint")
-      .Property<Ref<Rigidbody>>("connectedBody", [](FixedJoint& joint, Ref<Rigidbody> body) {
+      .Property<Ref<Rigidbody>>("connectedBody", [](FixedJoint& joint, const Ref<Rigidbody>& body) {
         joint.SetConnectedBody(body.Get());
       });
 }

@@ -107,7 +107,7 @@ void RegisterUiTypes(Registry& registry) {
 
   registry.Register<Button>("Button")
       .Property("interactable", &Button::SetInteractable)
-      .Property<Ref<Graphic>>("target", [](Button& button, Ref<Graphic> target) {
+      .Property<Ref<Graphic>>("target", [](Button& button, const Ref<Graphic>& target) {
         button.SetTargetGraphic(target.Get());
       });
 
@@ -117,7 +117,8 @@ void RegisterUiTypes(Registry& registry) {
       .Property("interactable", &CanvasGroup::SetInteractable);
 
   registry.Register<Label>("Label")
-      .Property<std::string>("text", [](Label& label, std::string text) { label.SetText(text); })
+      .Property<std::string>("text",
+                             [](Label& label, const std::string& text) { label.SetText(text); })
       .Property("fontSize", &Label::SetFontSize)
       .Property("align", &Label::SetAlign)
       .Property("verticalAlign", &Label::SetVerticalAlign)
