@@ -214,6 +214,8 @@ TEST_P(SceneIgnoreCollisions, DecideWhetherTheRunnerTouchesTheWall) {
     ]})");
   const SceneLoadResult result = LoadScene(scene, _store);
   ASSERT_TRUE(result.Ok()) << result.errors.ToString();
+  // Whatever the world held before, the scene's matrix replaces it.
+  World().SetLayersCollide(1, 2, !GetParam().contact);
   ApplySceneSettings(scene, result.settings);
   EXPECT_EQ(World().LayersCollide(1, 2), GetParam().contact);
   EXPECT_EQ(World().LayersCollide(2, 1), GetParam().contact);
