@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -609,6 +610,9 @@ bool ReadFields(const Json& object, std::string& pointer, DecodeContext& ctx, co
       ok = false;
     }
   }
+  // Written in the type's order, not the file's: a setter may read a field listed before it.
+  std::stable_sort(out.values.begin(), out.values.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   return ok;
 }
 

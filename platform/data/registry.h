@@ -27,6 +27,14 @@
 // Describe is a template so that a derived class can call its base's Describe with its own
 // builder and inherit the base's fields.
 //
+// A field with a public setter that checks or clamps, or that other state depends on, is better
+// bound through the setter, so that a loaded value ends up as if code had set it:
+//
+//   registry.Register<Rigidbody>("Rigidbody").Property("mass", &Rigidbody::SetMass);
+//
+// Fields are written in the order the type lists them (whatever the file's order), so a setter
+// that reads another field sees it written first.
+//
 // Field types and how a file writes them:
 //   float, double, integers, bool, std::string   plain JSON values (integers must be whole)
 //   registered enums                             the value's name: "Start"
@@ -194,7 +202,24 @@ class TypeBuilder {
   requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string name, V C::*member,
                                                       FieldFlags flags = FieldFlags::Optional);
 
+  // A value written through a setter, so that a loaded value is checked, clamped and passed on
+  // exactly as when code sets it: Property("mass", &Rigidbody::SetMass). The setter takes the
+  // value by value or by const reference and may belong to a base class of T.
+  template <class C, class A>
+  requires std::is_base_of_v<C, T> TypeBuilder& Property(std::string name, void (C::*setter)(A),
+                                                         FieldFlags flags = FieldFlags::Optional);
+  // The same with the value type given and anything callable as setter(T&, V) — for a setter
+  // that takes more than this one value: Property<float>("outlineWidth", [](Label& l, float w)
+  // { l.SetOutline(l.OutlineColor(), w); }).
+  template <class V, class F>
+  requires std::invocable<F&, T&, V&&> TypeBuilder& Property(
+      std::string name, F setter, FieldFlags flags = FieldFlags::Optional);
+
  private:
+  template <class V>
+  static FieldInfo Decoding(std::string name, FieldFlags flags);
+  TypeBuilder& Add(FieldInfo field);
+
   TypeInfo* _info;
 };
 
@@ -520,9 +545,8 @@ struct Codec<Ref<T>> {
 };
 
 template <class T>
-template <class V, class C>
-requires std::is_base_of_v<C, T> TypeBuilder<T>
-&TypeBuilder<T>::Field(std::string name, V C::*member, FieldFlags flags) {
+template <class V>
+FieldInfo TypeBuilder<T>::Decoding(std::string name, FieldFlags flags) {
   using Decoded = typename Codec<V>::Decoded;
   FieldInfo field;
   field.name = std::move(name);
@@ -533,9 +557,11 @@ requires std::is_base_of_v<C, T> TypeBuilder<T>
     if (!Codec<V>::Decode(j, pointer, ctx, *decoded)) return nullptr;
     return decoded;
   };
-  field.apply = [member](void* instance, const void* decoded, ApplyContext& ctx) {
-    Codec<V>::Apply(static_cast<T*>(instance)->*member, *static_cast<const Decoded*>(decoded), ctx);
-  };
+  return field;
+}
+
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::Add(FieldInfo field) {
   for (FieldInfo& existing : _info->fields) {
     if (existing.name == field.name) {
       existing = std::move(field);
@@ -544,6 +570,39 @@ requires std::is_base_of_v<C, T> TypeBuilder<T>
   }
   _info->fields.push_back(std::move(field));
   return *this;
+}
+
+template <class T>
+template <class V, class C>
+requires std::is_base_of_v<C, T> TypeBuilder<T>
+&TypeBuilder<T>::Field(std::string name, V C::*member, FieldFlags flags) {
+  using Decoded = typename Codec<V>::Decoded;
+  FieldInfo field = Decoding<V>(std::move(name), flags);
+  field.apply = [member](void* instance, const void* decoded, ApplyContext& ctx) {
+    Codec<V>::Apply(static_cast<T*>(instance)->*member, *static_cast<const Decoded*>(decoded), ctx);
+  };
+  return Add(std::move(field));
+}
+
+template <class T>
+template <class C, class A>
+requires std::is_base_of_v<C, T> TypeBuilder<T>
+&TypeBuilder<T>::Property(std::string name, void (C::*setter)(A), FieldFlags flags) {
+  return Property<std::remove_cvref_t<A>>(std::move(name), setter, flags);
+}
+
+template <class T>
+template <class V, class F>
+requires std::invocable<F&, T&, V&&> TypeBuilder<T>
+&TypeBuilder<T>::Property(std::string name, F setter, FieldFlags flags) {
+  using Decoded = typename Codec<V>::Decoded;
+  FieldInfo field = Decoding<V>(std::move(name), flags);
+  field.apply = [setter](void* instance, const void* decoded, ApplyContext& ctx) mutable {
+    V value{};
+    Codec<V>::Apply(value, *static_cast<const Decoded*>(decoded), ctx);
+    std::invoke(setter, *static_cast<T*>(instance), std::move(value));
+  };
+  return Add(std::move(field));
 }
 
 template <class T>

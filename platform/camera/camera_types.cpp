@@ -1,0 +1,25 @@
+#include "platform/camera/camera_types.h"
+
+#include "platform/camera/third_person_follow.h"
+#include "platform/camera/virtual_camera.h"
+#include "platform/data/registry.h"
+
+namespace platform {
+
+void RegisterCameraTypes(Registry& registry) {
+  registry.Register<VirtualCamera>("VirtualCamera")
+      .Property("follow", &VirtualCamera::SetFollow)
+      .Property("lookAt", &VirtualCamera::SetLookAt)
+      .Property("fieldOfView", &VirtualCamera::SetFieldOfView)
+      .Property("priority", &VirtualCamera::SetPriority)
+      .Property("lookAtDamping", &VirtualCamera::SetLookAtDamping);
+
+  registry.Register<ThirdPersonFollow>("ThirdPersonFollow")
+      .Property("shoulderOffset", &ThirdPersonFollow::SetShoulderOffset)
+      .Property("verticalArmLength", &ThirdPersonFollow::SetVerticalArmLength)
+      .Property("cameraSide", &ThirdPersonFollow::SetCameraSide)
+      .Property("cameraDistance", &ThirdPersonFollow::SetCameraDistance)
+      .Property("damping", &ThirdPersonFollow::SetDamping);
+}
+
+}  // namespace platform
