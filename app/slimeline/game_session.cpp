@@ -3,7 +3,12 @@
 #include "game/game_types.h"
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
+#include "platform/camera/camera_types.h"
 #include "platform/data/scene_loader.h"
+#include "platform/path/path_types.h"
+#include "platform/physics/physics_types.h"
+#include "platform/physics/scene_physics.h"
+#include "platform/ui/ui_types.h"
 #include "platform/prefs/prefs.h"
 
 std::unique_ptr<GameSession> GameSession::Open(const Options& options) {
@@ -17,7 +22,12 @@ std::unique_ptr<GameSession> GameSession::Open(const Options& options) {
     platform::LogError("app.content", "{}", error);
     return nullptr;
   }
-  game::RegisterGameTypes(platform::Registry::Default());
+  platform::Registry& registry = platform::Registry::Default();
+  platform::RegisterPathTypes(registry);
+  platform::RegisterUiTypes(registry);
+  platform::RegisterPhysicsTypes(registry);
+  platform::RegisterCameraTypes(registry);
+  game::RegisterGameTypes(registry);
 
   platform::PrefsStore prefs = platform::PrefsStore::Open(
       options.dataDir.empty() ? platform::DefaultDataFolder() : options.dataDir);
@@ -29,6 +39,7 @@ std::unique_ptr<GameSession> GameSession::Open(const Options& options) {
     loaded.errors.Log();
     return nullptr;
   }
+  platform::ApplySceneSettings(scene, loaded.settings);
   return session;
 }
 

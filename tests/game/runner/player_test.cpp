@@ -11,7 +11,6 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/path/path_follower.h"
-#include "platform/path/path_types.h"
 #include "platform/tween/ease.h"
 #include "tests/game/support/game_content.h"
 
@@ -58,7 +57,6 @@ constexpr std::string_view SCENE = R"({"format": "slimeline-scene", "version": 1
 class PlayerTest : public testing::Test {
  protected:
   PlayerTest() {
-    platform::RegisterPathTypes(_game.registry);
     _game.Write("data/GameDataMain.json", test::TUNING);
     _game.Write("levels/level.json", LEVEL);
     _game.Write("scene.json", SCENE);

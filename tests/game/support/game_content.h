@@ -5,11 +5,16 @@
 #include <string_view>
 
 #include "game/game_types.h"
+#include "platform/camera/camera_types.h"
 #include "platform/core/scene.h"
 #include "platform/data/asset_store.h"
 #include "platform/data/scene_loader.h"
+#include "platform/path/path_types.h"
+#include "platform/physics/physics_types.h"
+#include "platform/physics/scene_physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/ui_types.h"
 #include "tests/platform/data/data_test_support.h"
 
 namespace game::test {
@@ -18,7 +23,13 @@ namespace game::test {
 // registered, the scene file built into a real scene with stored preferences in memory.
 class GameContent {
  public:
-  GameContent() { RegisterGameTypes(registry); }
+  GameContent() {
+    platform::RegisterPathTypes(registry);
+    platform::RegisterUiTypes(registry);
+    platform::RegisterPhysicsTypes(registry);
+    platform::RegisterCameraTypes(registry);
+    RegisterGameTypes(registry);
+  }
 
   void Write(std::string_view relative, std::string_view text) { content.Write(relative, text); }
 
@@ -30,6 +41,7 @@ class GameContent {
         std::make_unique<platform::AssetStore>(platform::ContentPaths(content.Dir()), registry);
     platform::SceneLoadResult result = platform::LoadScene(*scene, *assets);
     errors = result.errors.ToString();
+    if (result.Ok()) platform::ApplySceneSettings(*scene, result.settings);
     return result.Ok();
   }
   // Destroys the scene (its components' OnDestroyed run), keeping the stored preferences.
