@@ -68,9 +68,19 @@ void RegisterPathTypes(Registry& registry) {
       .Field("appliesRotation", &PathFollower::_applyRotation)
       .Field("percent", &PathFollower::_percent);
   registry.Register<PathProjector>("PathProjector").Field("path", &PathProjector::_path);
+  registry.Register<RoadProfileDesc>("RoadProfileDesc")
+      .Field("kerbWidth", &RoadProfileDesc::kerbWidth)
+      .Field("kerbHeight", &RoadProfileDesc::kerbHeight)
+      .Field("surfaceColor", &RoadProfileDesc::surfaceColor)
+      .Field("kerbColor", &RoadProfileDesc::kerbColor);
   registry.Register<PathMesh>("PathMesh")
       .Field("path", &PathMesh::_path)
-      .Field("desc", &PathMesh::_desc);
+      .Field("desc", &PathMesh::_desc)
+      // After "desc": a road's cross-section with kerbs, in place of the desc's profile.
+      .Property<RoadProfileDesc>("roadProfile", [](PathMesh& mesh, const RoadProfileDesc& road) {
+        mesh._desc.profile = PathMeshProfile::Custom;
+        mesh._desc.customProfile = RoadProfile(road);
+      });
 }
 
 }  // namespace platform

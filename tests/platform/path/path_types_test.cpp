@@ -38,6 +38,8 @@ TEST_F(PathTypesTest, ARoadAndItsFollowerComeFromATemplate) {
         {"type": "PathMesh", "desc": {"profile": "Ribbon", "radius": 3,
          "channels": [{"clipFrom": 0, "clipTo": 0.5}, {"clipFrom": 0.5, "clipTo": 1,
                        "materialIndex": 1}]}}]},
+      {"name": "Kerbs", "components": [{"type": "Path"}, {"type": "PathMesh",
+        "desc": {"radius": 3}, "roadProfile": {"kerbColor": "#FF0000"}}]},
       {"name": "Runner", "components": [{"type": "PathFollower", "path": "Road",
         "followSpeed": 5, "endBehaviour": "Stop", "rotationOffset": [0, 180, 0]}]}
     ]})",
@@ -51,6 +53,12 @@ TEST_F(PathTypesTest, ARoadAndItsFollowerComeFromATemplate) {
   const auto& mesh = *level->FindChild("Road")->GetComponent<PathMesh>();
   EXPECT_EQ(mesh.Desc().profile, PathMeshProfile::Ribbon);
   EXPECT_EQ(mesh.Channel(1).materialIndex, 1);
+
+  auto& kerbs = level->FindChild("Kerbs")->GetComponent<PathMesh>()->Desc();
+  EXPECT_EQ(kerbs.profile, PathMeshProfile::Custom);
+  EXPECT_FLOAT_EQ(kerbs.radius, 3.0f);
+  ASSERT_FALSE(kerbs.customProfile.empty());
+  EXPECT_EQ(kerbs.customProfile.front().color, Color(1.0f, 0.0f, 0.0f));
 
   auto* follower = level->FindChild("Runner")->GetComponent<PathFollower>();
   EXPECT_EQ(follower->GetPath(), path);
