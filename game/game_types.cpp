@@ -1,5 +1,6 @@
 #include "game/game_types.h"
 
+#include "game/core/debug_keys.h"
 #include "game/core/game_data_main.h"
 #include "game/core/level_manager.h"
 #include "game/core/panel.h"
@@ -34,6 +35,7 @@ void RegisterGameTypes(platform::Registry& registry) {
       .Field("camDistanceMax", &GameDataMain::camDistanceMax);
   registry.Register<ScriptableInitializer>("ScriptableInitializer");
   registry.Register<Analytics>("Analytics");
+  registry.Register<DebugKeys>("DebugKeys");
   registry.RegisterEnum<UIManager::State>({{"Start", UIManager::State::Start},
                                            {"Process", UIManager::State::Process},
                                            {"Win", UIManager::State::Win},
