@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "app/slimeline/game_session.h"
 #include "game/autoplay/autoplay.h"
 #include "game/core/level_manager.h"
+#include "game/game_session.h"
 #include "platform/app/demo_scene.h"
 #include "platform/app/headless_loop.h"
 #include "platform/app/screenshot.h"
@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   double seconds = 5.0;
   std::optional<int> level;
   std::uint64_t seed = platform::Random::DEFAULT_SEED;
-  GameSession::Options session;
+  game::GameSession::Options session{.sourceContentDir = SLIMELINE_SOURCE_CONTENT_DIR,
+                                     .installContentDir = SLIMELINE_INSTALL_CONTENT_DIR};
   std::string size = "540x960";
   bool fullscreen = false;
   bool noVsync = false;
@@ -94,13 +95,13 @@ int main(int argc, char** argv) {
   const double autoplaySeconds = secondsOption->count() > 0 ? seconds : 300.0;
 
   platform::Random::Default().Reset(seed);
-  std::unique_ptr<GameSession> game;
+  std::unique_ptr<game::GameSession> game;
   platform::Scene demoScene;
   platform::Scene* scene = &demoScene;
   if (!demo.empty()) {
     platform::BuildDemoScene(demoScene);
   } else {
-    game = GameSession::Open(session);
+    game = game::GameSession::Open(session);
     if (!game) return 1;
     scene = &game->GetScene();
     if (level) {

@@ -121,15 +121,5 @@ TEST_F(SceneLoaderTest, MissingSceneFileIsAnError) {
             _content.Shown("scene.json") + ":0: cannot open the file");
 }
 
-TEST(SceneFile, TheGamesSceneLoads) {
-  Registry registry;
-  AssetStore store(ContentPaths(std::string(SLIMELINE_SOURCE_DIR) + "/content"), registry);
-  Scene scene;
-  const SceneLoadResult result = LoadScene(scene, store);
-  ASSERT_TRUE(result.Ok()) << result.errors.ToString();
-  EXPECT_EQ(scene.LayerIndex("RoadEnvironment"), 1);
-  EXPECT_EQ(scene.LayerIndex("Player"), 2);
-}
-
 }  // namespace
 }  // namespace platform

@@ -9,14 +9,19 @@
 #include "platform/data/asset_store.h"
 #include "platform/prefs/prefs_store.h"
 
+namespace game {
+
 // Everything one run of the game owns, in the order it must be torn down: the scene goes first
 // (its components may still write preferences and read assets while they are destroyed), then
 // the assets, and the preferences are saved last.
 class GameSession {
  public:
   struct Options {
-    std::string contentDir;         // --content; empty: the build tree's or the installed one
-    std::filesystem::path dataDir;  // --data-dir; empty: the player's data folder
+    std::string contentDir;          // --content; empty: the build tree's or the installed one
+    std::string sourceContentDir;    // the build tree's content/, when run from one
+    std::string installContentDir;   // the installed content folder
+    std::filesystem::path dataDir;   // --data-dir; empty: the player's data folder
+    bool keepPrefsInMemory = false;  // tools and benchmarks: nothing is read or written
   };
 
   // Loads the scene from the content folder. Nothing (after logging every error) when the
@@ -33,3 +38,5 @@ class GameSession {
   platform::AssetStore _assets;
   std::unique_ptr<platform::Scene> _scene;
 };
+
+}  // namespace game

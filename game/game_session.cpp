@@ -1,22 +1,24 @@
-#include "app/slimeline/game_session.h"
+#include "game/game_session.h"
 
 #include "game/game_types.h"
+#include "platform/camera/camera_types.h"
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
-#include "platform/camera/camera_types.h"
 #include "platform/data/scene_loader.h"
 #include "platform/path/path_types.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/scene_physics.h"
-#include "platform/ui/ui_types.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/ui_types.h"
+
+namespace game {
 
 std::unique_ptr<GameSession> GameSession::Open(const Options& options) {
   std::string error;
   std::optional<platform::ContentPaths> paths =
       platform::ContentPaths::Find({.explicitDir = options.contentDir,
-                                    .sourceDir = SLIMELINE_SOURCE_CONTENT_DIR,
-                                    .installDir = SLIMELINE_INSTALL_CONTENT_DIR},
+                                    .sourceDir = options.sourceContentDir,
+                                    .installDir = options.installContentDir},
                                    error);
   if (!paths) {
     platform::LogError("app.content", "{}", error);
@@ -29,8 +31,11 @@ std::unique_ptr<GameSession> GameSession::Open(const Options& options) {
   platform::RegisterCameraTypes(registry);
   game::RegisterGameTypes(registry);
 
-  platform::PrefsStore prefs = platform::PrefsStore::Open(
-      options.dataDir.empty() ? platform::DefaultDataFolder() : options.dataDir);
+  platform::PrefsStore prefs =
+      options.keepPrefsInMemory
+          ? platform::PrefsStore()
+          : platform::PrefsStore::Open(options.dataDir.empty() ? platform::DefaultDataFolder()
+                                                               : options.dataDir);
   std::unique_ptr<GameSession> session(new GameSession(std::move(prefs), std::move(*paths)));
   platform::Scene& scene = session->GetScene();
   scene.System<platform::Prefs>().Attach(session->_prefs);
@@ -53,3 +58,5 @@ GameSession::~GameSession() {
   // What the quit callbacks, the last frame and the destruction of the scene changed.
   _prefs.Save();
 }
+
+}  // namespace game

@@ -1,0 +1,152 @@
+// The game's own content played headless through the real scene, clock, data and input: what a
+// player sees from start-up to the end of the road.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "game/autoplay/autoplay.h"
+#include "game/core/level_manager.h"
+#include "game/core/money_manager.h"
+#include "game/core/ui_manager.h"
+#include "game/game_session.h"
+#include "game/runner/player.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
+#include "platform/prefs/prefs.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
+
+namespace game {
+namespace {
+
+using State = UIManager::State;
+constexpr platform::Vec2 SCREEN{540.0f, 960.0f};
+
+class FirstLoop : public testing::Test {
+ protected:
+  void Open() {
+    _session =
+        GameSession::Open({.sourceContentDir = std::string(SLIMELINE_SOURCE_DIR) + "/content",
+                           .keepPrefsInMemory = true});
+    ASSERT_TRUE(_session) << "the game's content does not load";
+    Scene().System<platform::Canvas>().SetScreenSize(SCREEN);
+  }
+  platform::Scene& Scene() { return _session->GetScene(); }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) Scene().Frame(1.0 / 60.0);
+  }
+  platform::Object& Find(std::string_view path) {
+    platform::Object* found = Scene().Find(path);
+    EXPECT_TRUE(found) << path;
+    return *found;
+  }
+  std::string LabelText(std::string_view path) {
+    return Find(path).GetComponent<platform::Label>()->Text();
+  }
+  // Where a player taps to press this element.
+  platform::Vec2 Centre(std::string_view path) {
+    return Find(path).GetComponent<platform::RectTransform>()->ScreenPosition();
+  }
+  void Tap(platform::Vec2 at) {
+    platform::InputScript script;
+    script.Tap(Scene().GetClock().TimeAsDouble() + 0.01, at);
+    Scene().System<platform::Input>().SetSource(
+        std::make_unique<platform::InputScript>(std::move(script)));
+    Frames(3);
+  }
+
+  std::unique_ptr<GameSession> _session;
+};
+
+TEST_F(FirstLoop, StartUpAnnouncesItselfBeforeTheServicesAreSetUp) {
+  platform::LogCapture log;
+  Open();
+  const auto& records = log.Records();
+  const auto novu = std::find_if(records.begin(), records.end(),
+                                 [](const auto& r) { return r.text == "NOVU SETUP!"; });
+  const auto setup = std::find_if(records.begin(), records.end(),
+                                  [](const auto& r) { return r.id == "services.setup"; });
+  ASSERT_NE(novu, records.end());
+  ASSERT_NE(setup, records.end());
+  EXPECT_LT(novu, setup);
+  EXPECT_EQ(log.Count("services.setup"), 1u);
+}
+
+TEST_F(FirstLoop, AFirstRunShowsLevelOneAndTheBalance) {
+  Open();
+  Scene().System<platform::Prefs>().SetInt(MoneyManager::KEY, 0);
+  Frames(2);
+  EXPECT_EQ(LevelManager::Default()->CurrentLevelIndex, 0);
+  EXPECT_EQ(LabelText("Screens/Start/Safe/LevelTitle"), "Level 1");
+  EXPECT_EQ(LabelText("Screens/Start/Safe/MoneyPill/Money"), "0<sprite index=0>");
+  EXPECT_TRUE(Find("Screens/Start").ActiveSelf());
+  EXPECT_FALSE(Find("Screens/Process").ActiveSelf());
+  EXPECT_FALSE(Find("Screens/Win").ActiveSelf());
+  EXPECT_FALSE(Find("Screens/Fail").ActiveSelf());
+}
+
+TEST_F(FirstLoop, TheStartButtonStartsTheRunAndTheScreensFade) {
+  Open();
+  Frames(10);
+  Tap(Centre("Screens/Start/Safe/StartButton"));
+  EXPECT_EQ(UIManager::Default()->CurentState(), State::Process);
+  EXPECT_TRUE(Find("Screens/Process").ActiveSelf());
+  // The start screen ignores touches at once and is gone a quarter of a second later.
+  EXPECT_FALSE(Find("Screens/Start").GetComponent<platform::CanvasGroup>()->BlocksRaycasts());
+  Frames(16);
+  EXPECT_FALSE(Find("Screens/Start").ActiveSelf());
+  EXPECT_FLOAT_EQ(Find("Screens/Process").GetComponent<platform::CanvasGroup>()->Alpha(), 1.0f);
+  EXPECT_EQ(LabelText("Screens/Process/Safe/Level"), "level 1");
+  Frames(60);
+  EXPECT_TRUE(Player::Default()->IsMoving());
+}
+
+TEST_F(FirstLoop, FailingAndRestartingReloadsTheSameLevel) {
+  Open();
+  LevelManager::Default()->SelectLevel(1, false);
+  Frames(10);
+  Tap(Centre("Screens/Start/Safe/StartButton"));
+  Frames(60);
+  platform::Ref<Player> runner = Player::Default();
+  // The debug key stands in for what would make a player fail.
+  platform::InputScript script;
+  script.Press(Scene().GetClock().TimeAsDouble() + 0.01, platform::Key::F2);
+  Scene().System<platform::Input>().SetSource(
+      std::make_unique<platform::InputScript>(std::move(script)));
+  Frames(3);
+  ASSERT_EQ(UIManager::Default()->CurentState(), State::Fail);
+  Frames(20);
+  Tap(Centre("Screens/Fail/RestartButton"));
+  EXPECT_EQ(UIManager::Default()->CurentState(), State::Start);
+  EXPECT_FALSE(runner) << "the failed level is replaced";
+  EXPECT_EQ(LevelManager::Default()->CurrentLevelIndex, 1);
+  EXPECT_EQ(Scene().System<platform::Prefs>().GetInt(LevelManager::PREFS_KEY_LEVEL_ID), 0);
+  Frames(20);
+  EXPECT_TRUE(Find("Screens/Start").ActiveSelf());
+  EXPECT_FALSE(Find("Screens/Fail").ActiveSelf());
+  EXPECT_FLOAT_EQ(Player::Default()->Follower()->FollowSpeed(), 0.0f);
+}
+
+class EveryLevel : public FirstLoop, public testing::WithParamInterface<int> {};
+
+TEST_P(EveryLevel, AutoplayReachesTheFinish) {
+  Open();
+  LevelManager::Default()->SelectLevel(GetParam(), false);
+  const AutoplayReport report = RunAutoplay(Scene(), {.seconds = 120.0});
+  EXPECT_EQ(report.result, "finish");
+  EXPECT_EQ(report.level, GetParam());
+  EXPECT_FLOAT_EQ(report.height, 2.0f);
+  // Quitting stores the level that was up.
+  EXPECT_EQ(Scene().System<platform::Prefs>().GetInt(LevelManager::PREFS_KEY_LAST_INDEX, -1),
+            GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLoop, EveryLevel, testing::Values(0, 1, 2));
+
+}  // namespace
+}  // namespace game
