@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/demo_screen.h"
 
 namespace {
 
@@ -28,6 +29,12 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   width = w;
   height = h;
   return true;
+}
+
+// The demo scenes that --demo shows instead of the game.
+void BuildDemo(const std::string& name, platform::Scene& scene) {
+  if (name == "render") platform::BuildDemoScene(scene);
+  if (name == "ui") platform::BuildUiDemoScreen(scene);
 }
 
 int Autoplay(platform::Scene& scene, double seconds) {
@@ -79,11 +86,8 @@ int main(int argc, char** argv) {
                  "Render off-screen (no display needed) and write the last frame to this PNG");
   cli.add_option("--frames", frames, "Frames at 1/60 s to run before the screenshot")
       ->check(CLI::Range(1, 100000));
-  cli.add_option("--demo", demo, "Show a demo scene instead of the game: render")
-      ->check([](const std::string& name) {
-        return platform::IsDemoName(name) ? std::string()
-                                          : "unknown demo \"" + name + "\"; known: render";
-      });
+  cli.add_option("--demo", demo, "Show a demo scene instead of the game: render, ui")
+      ->check(CLI::IsMember({"render", "ui"}));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -99,7 +103,7 @@ int main(int argc, char** argv) {
   platform::Scene demoScene;
   platform::Scene* scene = &demoScene;
   if (!demo.empty()) {
-    platform::BuildDemoScene(demoScene);
+    BuildDemo(demo, demoScene);
   } else {
     game = game::GameSession::Open(session);
     if (!game) return 1;
