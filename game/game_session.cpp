@@ -1,5 +1,8 @@
 #include "game/game_session.h"
 
+#include <algorithm>
+
+#include "game/core/level_manager.h"
 #include "game/game_types.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/log.h"
@@ -45,6 +48,19 @@ std::unique_ptr<GameSession> GameSession::Open(const Options& options) {
     return nullptr;
   }
   platform::ApplySceneSettings(scene, loaded.settings);
+  // The game cannot start without a level: say so instead of showing an empty road.
+  const LevelManager* levels = LevelManager::Default();
+  const bool playable =
+      levels && std::any_of(levels->Levels.begin(), levels->Levels.end(),
+                            [](const Level& level) { return level.LevelPrefab.Get() != nullptr; });
+  if (!playable) {
+    platform::LogError(
+        "app.no_level",
+        "{}: expected a LevelManager whose Levels list has at least one entry "
+        "with a LevelPrefab",
+        session->_assets.Paths().Display(session->_assets.Paths().Root() / "scene.json"));
+    return nullptr;
+  }
   return session;
 }
 

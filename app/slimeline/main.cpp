@@ -37,6 +37,19 @@ void BuildDemo(const std::string& name, platform::Scene& scene) {
   if (name == "ui") platform::BuildUiDemoScreen(scene);
 }
 
+// "TOP,BOTTOM" in pixels, each 0 or more.
+bool ParseSafeArea(const std::string& text, float& top, float& bottom) {
+  float t = 0.0f, b = 0.0f;
+  char comma = 0, tail = 0;
+  if (std::sscanf(text.c_str(), "%f%c%f%c", &t, &comma, &b, &tail) != 3 || comma != ',') {
+    return false;
+  }
+  if (!(t >= 0.0f && b >= 0.0f && t < 100000.0f && b < 100000.0f)) return false;
+  top = t;
+  bottom = b;
+  return true;
+}
+
 int Autoplay(platform::Scene& scene, double seconds) {
   const game::AutoplayReport report = game::RunAutoplay(scene, {.seconds = seconds});
   std::printf("%s\n", report.SummaryLine().c_str());
@@ -60,6 +73,7 @@ int main(int argc, char** argv) {
   std::string screenshot;
   int frames = 30;
   std::string demo;
+  std::string safeArea = "0,0";
   cli.add_flag("--headless", headless, "Run without a window at a fixed frame time");
   auto* secondsOption =
       cli.add_option("--seconds", seconds, "Game seconds to run headless (autoplay: the limit)")
@@ -79,6 +93,14 @@ int main(int argc, char** argv) {
         int w = 0, h = 0;
         return ParseSize(text, w, h) ? std::string()
                                      : "expected WIDTHxHEIGHT, each 1 to 16384, e.g. 540x960";
+      });
+  cli.add_option("--safe-area", safeArea,
+                 "Pixels kept clear at the top (a notch) and bottom (a home bar): TOP,BOTTOM")
+      ->check([](const std::string& text) {
+        float top = 0.0f, bottom = 0.0f;
+        return ParseSafeArea(text, top, bottom)
+                   ? std::string()
+                   : "expected TOP,BOTTOM in pixels, each 0 or more, e.g. 90,60";
       });
   cli.add_flag("--fullscreen", fullscreen, "Fill the desktop");
   cli.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh (to measure)");
@@ -121,6 +143,9 @@ int main(int argc, char** argv) {
 
   // The UI is drawn over the 3-D scene and laid out to the drawable size.
   platform::Canvas& canvas = scene->System<platform::Canvas>();
+  float safeTop = 0.0f, safeBottom = 0.0f;
+  ParseSafeArea(safeArea, safeTop, safeBottom);
+  canvas.SetSafeArea(safeTop, safeBottom);
   const auto overlay = [&canvas] { return &canvas.DrawList(); };
   const auto screenSize = [&canvas](int w, int h) {
     canvas.SetScreenSize({static_cast<float>(w), static_cast<float>(h)});

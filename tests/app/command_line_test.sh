@@ -30,6 +30,45 @@ grep -q "scene.json:2: /objects/0/name: expected a string" "$scratch/out" \
 code=$?
 [[ $code == 1 ]] || fail "a missing content folder exits $code, not 1"
 
+# The game's own content, broken in the ways a level designer might break it.
+content=$(dirname "$0")/../../content
+broken_copy() { rm -rf "$scratch/copy"; cp -r "$content" "$scratch/copy"; }
+broken_copy
+sed -i 's/"name": "Road"/"name": "Street"/' "$scratch/copy/levels/level1.json"
+"$game" --headless --seconds 1 --content "$scratch/copy" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "a level without its road exits $code, not 1"
+grep -q 'level1.json:[0-9]*: .*Road' "$scratch/out" || fail "a missing road is not reported: $(cat "$scratch/out")"
+broken_copy
+sed -i 's/"type": "RoadSingleton"/"type": "RoadSingletn"/' "$scratch/copy/levels/level2.json"
+"$game" --headless --seconds 1 --content "$scratch/copy" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "an unknown component exits $code, not 1"
+grep -q 'level2.json:[0-9]*: /children/0/components/1/type: .*RoadSingletn' "$scratch/out" \
+  || fail "an unknown component is not reported at its place: $(cat "$scratch/out")"
+broken_copy
+python3 - "$scratch/copy/scene.json" <<'PY'
+import re, sys
+path = sys.argv[1]
+text = open(path).read()
+text = re.sub(r'"Levels": \[.*?\]', '"Levels": []', text, flags=re.S)
+open(path, "w").write(text)
+PY
+"$game" --headless --seconds 1 --content "$scratch/copy" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "an empty level list exits $code, not 1"
+grep -q 'scene.json: expected a LevelManager' "$scratch/out" || fail "an empty level list is not explained: $(cat "$scratch/out")"
+
+"$game" --headless --autoplay --level 7 >"$scratch/out" 2>&1
+code=$?
+[[ $code == 2 ]] || fail "--level past the list exits $code, not 2"
+"$game" --headless --autoplay --level 2 --seconds 60 >"$scratch/out" 2>&1 || fail "autoplay of level 2 fails"
+grep -qE '^level=2 height=[0-9.]+ coins=[0-9]+ stage=[0-9]+ result=finish$' "$scratch/out" \
+  || fail "autoplay does not print its summary: $(cat "$scratch/out")"
+"$game" --safe-area 90 --headless >"$scratch/out" 2>&1
+code=$?
+[[ $code == 2 ]] || fail "a malformed --safe-area exits $code, not 2"
+
 mkdir -p "$XDG_DATA_HOME/slimeline"
 printf 'garbage{' >"$XDG_DATA_HOME/slimeline/prefs.json"
 "$game" --headless --seconds 1 >"$scratch/out" 2>&1 || fail "a corrupt save stops the game"
