@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "bench/alloc_counter.h"
+#include "bench/scene_frames.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/third_person_follow.h"
 #include "platform/camera/virtual_camera.h"
@@ -43,15 +43,7 @@ void BM_CameraRigFrame(benchmark::State& state) {
     camera.SetPriority(i == 0 ? 100 : i);
   }
   scene.System<CameraBrain>().SetOutput(mainCamera);
-  for (int i = 0; i < 3; ++i) scene.Frame(1.0 / 60.0);
-  bench::AllocationScope allocations;
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    scene.Frame(1.0 / 60.0);
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations.Count()) / static_cast<double>(frames);
+  bench::MeasureSceneFrames(state, scene);
 }
 BENCHMARK(BM_CameraRigFrame)->Arg(4)->Unit(benchmark::kMicrosecond);
 
@@ -78,15 +70,7 @@ void BM_ScriptedInputFrame(benchmark::State& state) {
   }
   scene.System<Input>().SetSource(std::make_unique<InputScript>(std::move(script)));
   scene.CreateObject("reader").AddComponent<PointerReader>();
-  scene.Frame(1.0 / 60.0);
-  bench::AllocationScope allocations;
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    scene.Frame(1.0 / 60.0);
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations.Count()) / static_cast<double>(frames);
+  bench::MeasureSceneFrames(state, scene, 1);
 }
 BENCHMARK(BM_ScriptedInputFrame)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "bench/alloc_counter.h"
+#include "bench/scene_frames.h"
 #include "platform/core/scene.h"
 
 namespace {
@@ -48,15 +48,7 @@ void BuildForest(Scene& scene, int count) {
 void BM_SceneFrame(benchmark::State& state) {
   Scene scene;
   BuildForest(scene, static_cast<int>(state.range(0)));
-  for (int i = 0; i < 3; ++i) scene.Frame(1.0 / 60.0);
-  bench::AllocationScope allocations;
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    scene.Frame(1.0 / 60.0);
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations.Count()) / static_cast<double>(frames);
+  bench::MeasureSceneFrames(state, scene);
 }
 BENCHMARK(BM_SceneFrame)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -79,15 +71,7 @@ void BM_Routines(benchmark::State& state) {
     auto& w = object.AddComponent<Waiter>();
     w.StartRoutine(w.Loop());
   }
-  scene.Frame(1.0 / 60.0);
-  bench::AllocationScope allocations;
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    scene.Frame(1.0 / 60.0);
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations.Count()) / static_cast<double>(frames);
+  bench::MeasureSceneFrames(state, scene, 1);
 }
 BENCHMARK(BM_Routines)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
