@@ -52,8 +52,7 @@ std::string PropertiesOfKind(const Material& material, Material::PropertyType ty
 bool ReadVector(const Json& value, const std::string& pointer, DecodeContext& ctx, Vec4& out) {
   if (!value.is_array() || value.size() < 2 || value.size() > 4) {
     ctx.Error(pointer, std::string("expected an array of 2 to 4 numbers, got ") +
-                           (value.is_array() ? std::to_string(value.size()) + " items"
-                                             : JsonKindName(value)));
+                           (value.is_array() ? std::to_string(value.size()) : JsonKindName(value)));
     return false;
   }
   out = Vec4(0.0f);
