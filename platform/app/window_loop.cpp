@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "platform/app/focus_pause.h"
+#include "platform/app/window_events.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
-#include "platform/input/input_frame_builder.h"
-#include "platform/input/sdl_input.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_world.h"
 
@@ -147,14 +146,7 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
               Vec2(static_cast<float>(drawableWidth), static_cast<float>(drawableHeight))};
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
-        FeedSdlEvent(inputFrame, &event, metrics);
-        if (event.type == SDL_QUIT) running = false;
-        if (event.type != SDL_WINDOWEVENT) continue;
-        const Uint8 kind = event.window.event;
-        const bool away = kind == SDL_WINDOWEVENT_FOCUS_LOST || kind == SDL_WINDOWEVENT_MINIMIZED;
-        const bool back = kind == SDL_WINDOWEVENT_FOCUS_GAINED || kind == SDL_WINDOWEVENT_RESTORED;
-        if (away) focus.Away();
-        if (back) focus.Back();
+        if (HandleWindowEvent(&event, metrics, inputFrame, focus)) running = false;
       }
       // A resize among this frame's events shows in the next frame's metrics; the size read
       // again here is what this frame is drawn at.
