@@ -4,15 +4,12 @@
 
 #include "game/core/level_manager.h"
 #include "game/game_types.h"
-#include "platform/camera/camera_types.h"
+#include "platform/app/engine_types.h"
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_loader.h"
-#include "platform/path/path_types.h"
-#include "platform/physics/physics_types.h"
 #include "platform/physics/scene_physics.h"
 #include "platform/prefs/prefs.h"
-#include "platform/ui/ui_types.h"
 
 namespace game {
 
@@ -28,10 +25,7 @@ std::unique_ptr<GameSession> GameSession::Open(const Options& options) {
     return nullptr;
   }
   platform::Registry& registry = platform::Registry::Default();
-  platform::RegisterPathTypes(registry);
-  platform::RegisterUiTypes(registry);
-  platform::RegisterPhysicsTypes(registry);
-  platform::RegisterCameraTypes(registry);
+  platform::RegisterEngineTypes(registry);
   game::RegisterGameTypes(registry);
 
   platform::PrefsStore prefs =

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/app/focus_pause.h"
-#include "platform/app/sdl_pointer.h"
+#include "platform/app/window_events.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/render/gl_renderer.h"
@@ -132,33 +132,26 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
       return WindowResult::Failed;
     }
     Input& input = scene.System<Input>();
-    PointerState pointer;
-    std::vector<SDL_Event> events;
-    events.reserve(64);
+    InputFrameBuilder inputFrame;
     bool running = true;
     FocusPause focus(scene.GetClock());
     auto last = std::chrono::steady_clock::now();
     while (running) {
-      events.clear();
-      SDL_Event event;
-      while (SDL_PollEvent(&event)) {
-        events.push_back(event);
-        if (event.type == SDL_QUIT) running = false;
-        if (event.type != SDL_WINDOWEVENT) continue;
-        const Uint8 kind = event.window.event;
-        const bool away = kind == SDL_WINDOWEVENT_FOCUS_LOST || kind == SDL_WINDOWEVENT_MINIMIZED;
-        const bool back = kind == SDL_WINDOWEVENT_FOCUS_GAINED || kind == SDL_WINDOWEVENT_RESTORED;
-        if (away) focus.Away();
-        if (back) focus.Back();
-      }
       int windowWidth = 1, windowHeight = 1;
       SDL_GetWindowSize(window, &windowWidth, &windowHeight);
       SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-      const float pixelScale =
-          windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth)
-                          : 1.0f;
-      ApplyPointerEvents(events.data(), events.size(), pixelScale, pointer);
-      input.SetPointer(pointer);
+      const WindowMetrics metrics{
+          .windowSize = Vec2(static_cast<float>(windowWidth), static_cast<float>(windowHeight)),
+          .drawableSize =
+              Vec2(static_cast<float>(drawableWidth), static_cast<float>(drawableHeight))};
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+        if (HandleWindowEvent(&event, metrics, inputFrame, focus)) running = false;
+      }
+      // A resize among this frame's events shows in the next frame's metrics; the size read
+      // again here is what this frame is drawn at.
+      SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+      input.SetFrame(inputFrame.EndFrame());
       renderer->SetTargetSize(drawableWidth, drawableHeight);
       RenderWorld::Of(scene).SetScreenSize(drawableWidth, drawableHeight);
       if (desc.screenSize) desc.screenSize(drawableWidth, drawableHeight);

@@ -43,6 +43,12 @@ void RegisterPathTypes(Registry& registry) {
       .Field("clipFrom", &PathMeshChannel::clipFrom)
       .Field("clipTo", &PathMeshChannel::clipTo)
       .Field("materialIndex", &PathMeshChannel::materialIndex);
+  registry.Register<RoadProfileDesc>("RoadProfileDesc")
+      .Field("kerbWidth", &RoadProfileDesc::kerbWidth)
+      .Field("kerbHeight", &RoadProfileDesc::kerbHeight)
+      .Field("surfaceColor", &RoadProfileDesc::surfaceColor)
+      .Field("kerbColor", &RoadProfileDesc::kerbColor);
+  // "road" comes after "profile" and "customProfile": it sets both.
   registry.Register<PathMeshDesc>("PathMeshDesc")
       .Field("profile", &PathMeshDesc::profile)
       .Field("sides", &PathMeshDesc::sides)
@@ -54,7 +60,11 @@ void RegisterPathTypes(Registry& registry) {
       .Field("usePointColors", &PathMeshDesc::usePointColors)
       .Field("vPerUnit", &PathMeshDesc::vPerUnit)
       .Field("customProfile", &PathMeshDesc::customProfile)
-      .Field("channels", &PathMeshDesc::channels);
+      .Field("channels", &PathMeshDesc::channels)
+      .Property<RoadProfileDesc>("road", [](PathMeshDesc& desc, const RoadProfileDesc& road) {
+        desc.profile = PathMeshProfile::Custom;
+        desc.customProfile = RoadProfile(road);
+      });
 
   registry.Register<Path>("Path")
       .Field("settings", &Path::_settings)
@@ -68,19 +78,9 @@ void RegisterPathTypes(Registry& registry) {
       .Field("appliesRotation", &PathFollower::_applyRotation)
       .Field("percent", &PathFollower::_percent);
   registry.Register<PathProjector>("PathProjector").Field("path", &PathProjector::_path);
-  registry.Register<RoadProfileDesc>("RoadProfileDesc")
-      .Field("kerbWidth", &RoadProfileDesc::kerbWidth)
-      .Field("kerbHeight", &RoadProfileDesc::kerbHeight)
-      .Field("surfaceColor", &RoadProfileDesc::surfaceColor)
-      .Field("kerbColor", &RoadProfileDesc::kerbColor);
   registry.Register<PathMesh>("PathMesh")
       .Field("path", &PathMesh::_path)
-      .Field("desc", &PathMesh::_desc)
-      // After "desc": a road's cross-section with kerbs, in place of the desc's profile.
-      .Property<RoadProfileDesc>("roadProfile", [](PathMesh& mesh, const RoadProfileDesc& road) {
-        mesh._desc.profile = PathMeshProfile::Custom;
-        mesh._desc.customProfile = RoadProfile(road);
-      });
+      .Field("desc", &PathMesh::_desc);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "platform/render/camera_rig_link.h"
 #include "platform/render/render_world.h"
 
 namespace platform {
@@ -63,7 +64,11 @@ Ray Camera::ScreenPointToRay(const Vec2& screen) const {
 
 Camera* Camera::Main(Scene& scene) { return RenderWorld::Of(scene).MainCamera(); }
 
-void Camera::OnEnabled() { RenderWorld::Of(GetScene()).Register(*this); }
+void Camera::OnEnabled() {
+  RenderWorld::Of(GetScene()).Register(*this);
+  // A camera rig, if the scene has one, drives this camera's field of view.
+  GetScene().System<CameraRigLink>();
+}
 void Camera::OnDisabled() { RenderWorld::Of(GetScene()).Unregister(*this); }
 
 }  // namespace platform

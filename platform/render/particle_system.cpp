@@ -1,5 +1,7 @@
 #include "platform/render/particle_system.h"
 
+#include <algorithm>
+
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/render/render_world.h"
@@ -8,9 +10,20 @@ namespace platform {
 
 ParticleSystem::ParticleSystem(ParticleSystemDesc desc)
     : _desc(std::move(desc)), _material(Material::Create(SHADER_PARTICLES)), _rng(1) {
-  if (_desc.maxParticles < 0) _desc.maxParticles = 0;
-  _rng = _desc.seed ? _desc.seed : 0x9E3779B9u;
+  SetMaxParticles(_desc.maxParticles);
+  SetSeed(_desc.seed);
+}
+
+void ParticleSystem::SetMaxParticles(int count) {
+  _desc.maxParticles = std::clamp(count, 0, MAX_PARTICLES);
   _particles.resize(static_cast<std::size_t>(_desc.maxParticles));
+  if (_count > _desc.maxParticles) _count = _desc.maxParticles;
+}
+
+void ParticleSystem::SetSeed(std::uint32_t seed) {
+  _desc.seed = seed;
+  // xorshift never leaves 0.
+  _rng = seed ? seed : 0x9E3779B9u;
 }
 
 void ParticleSystem::OnCreate() {
@@ -26,6 +39,7 @@ void ParticleSystem::Play() {
   if (!_playing) {
     _playTime = 0.0f;
     _emitDebt = 0.0f;
+    Emit(_desc.burstCount);
   }
   _playing = true;
 }

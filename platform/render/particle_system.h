@@ -16,7 +16,7 @@ struct ParticleSystemDesc {
   bool looping = true;           // false: emits for `duration` seconds, then stops by itself
   float duration = 1.0f;         // seconds of emission of a non-looping system
   float emissionRate = 10.0f;    // particles per game second while playing
-  int maxParticles = 200;        // never more alive at once; the buffer is allocated once
+  int maxParticles = 200;        // never more alive at once (0 to MAX_PARTICLES); allocated once
   float startLifetime = 1.0f;    // seconds
   float startSpeed = 2.0f;       // world units per second, along the emission direction
   float startSize = 0.3f;        // world units across
@@ -29,6 +29,7 @@ struct ParticleSystemDesc {
   float shapeRadius = 0.1f;  // particles start within a sphere of this radius
   float coneAngle = 25.0f;   // degrees around the object's forward (+Z); 180: all round
   std::uint32_t seed = 1;    // the same seed and clock give the same particles
+  int burstCount = 0;        // emitted at once each time it starts playing
 };
 
 struct Particle {
@@ -45,6 +46,8 @@ struct Particle {
 // too), deterministic for a given seed.
 class ParticleSystem : public Component {
  public:
+  static constexpr int MAX_PARTICLES = 100000;
+
   explicit ParticleSystem(ParticleSystemDesc desc = {});
 
   ParticleSystemDesc& Desc() { return _desc; }
@@ -52,8 +55,14 @@ class ParticleSystem : public Component {
   // Only particles emitted from now on take the new size.
   void SetStartSize(float size) { _desc.startSize = size; }
   float StartSize() const { return _desc.startSize; }
+  // Reallocates the particle buffer (clamped to 0..MAX_PARTICLES); live particles beyond the new
+  // size are dropped.
+  void SetMaxParticles(int count);
+  // Restarts the random sequence, as a new system with this seed would have it.
+  void SetSeed(std::uint32_t seed);
 
-  // Starts emitting over time (from the start of the duration when not looping).
+  // Starts emitting over time (from the start of the duration when not looping), after a burst
+  // of burstCount particles when it was not playing.
   void Play();
   // Stops emitting; live particles finish their lives unless `clear`.
   void Stop(bool clear = false);

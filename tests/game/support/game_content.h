@@ -5,16 +5,13 @@
 #include <string_view>
 
 #include "game/game_types.h"
-#include "platform/camera/camera_types.h"
+#include "platform/app/engine_types.h"
 #include "platform/core/scene.h"
 #include "platform/data/asset_store.h"
 #include "platform/data/scene_loader.h"
-#include "platform/path/path_types.h"
-#include "platform/physics/physics_types.h"
 #include "platform/physics/scene_physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/prefs/prefs_store.h"
-#include "platform/ui/ui_types.h"
 #include "tests/platform/data/data_test_support.h"
 
 namespace game::test {
@@ -24,10 +21,7 @@ namespace game::test {
 class GameContent {
  public:
   GameContent() {
-    platform::RegisterPathTypes(registry);
-    platform::RegisterUiTypes(registry);
-    platform::RegisterPhysicsTypes(registry);
-    platform::RegisterCameraTypes(registry);
+    platform::RegisterEngineTypes(registry);
     RegisterGameTypes(registry);
   }
 

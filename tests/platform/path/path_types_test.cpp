@@ -39,7 +39,7 @@ TEST_F(PathTypesTest, ARoadAndItsFollowerComeFromATemplate) {
          "channels": [{"clipFrom": 0, "clipTo": 0.5}, {"clipFrom": 0.5, "clipTo": 1,
                        "materialIndex": 1}]}}]},
       {"name": "Kerbs", "components": [{"type": "Path"}, {"type": "PathMesh",
-        "desc": {"radius": 3}, "roadProfile": {"kerbColor": "#FF0000"}}]},
+        "desc": {"radius": 3, "road": {"kerbColor": "#FF0000"}}}]},
       {"name": "Runner", "components": [{"type": "PathFollower", "path": "Road",
         "followSpeed": 5, "endBehaviour": "Stop", "rotationOffset": [0, 180, 0]}]}
     ]})",
@@ -83,6 +83,27 @@ TEST_F(PathTypesTest, MistakesAreReportedWhereTheyAre) {
       errors.ToString().find(file + ":4: /components/1/desc/channels: expected 2 items, got 1"),
       std::string::npos)
       << errors.ToString();
+}
+
+TEST_F(PathTypesTest, ARoadCrossSectionIsNamedByItsKerbs) {
+  ErrorList errors;
+  Object* road = Load(R"({"format": "slimeline-template", "version": 1, "components": [
+    {"type": "Path"},
+    {"type": "PathMesh", "desc": {"profile": "Tube", "radius": 3,
+      "road": {"kerbWidth": 0.2, "kerbHeight": 0.1, "kerbColor": "#FF0000"}}}]})",
+                      errors);
+  ASSERT_NE(road, nullptr) << errors.ToString();
+  const PathMeshDesc& desc = road->GetComponent<PathMesh>()->Desc();
+  // "road" wins over "profile", whatever the order the file writes them in.
+  EXPECT_EQ(desc.profile, PathMeshProfile::Custom);
+  const std::vector<ProfilePoint> expected =
+      RoadProfile({.kerbWidth = 0.2f, .kerbHeight = 0.1f, .kerbColor = Color(1, 0, 0)});
+  ASSERT_EQ(desc.customProfile.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(desc.customProfile[i].position, expected[i].position);
+    EXPECT_EQ(desc.customProfile[i].color, expected[i].color);
+  }
+  EXPECT_EQ(desc.radius, 3.0f);
 }
 
 }  // namespace

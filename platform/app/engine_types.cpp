@@ -1,0 +1,19 @@
+#include "platform/app/engine_types.h"
+
+#include "platform/camera/camera_types.h"
+#include "platform/path/path_types.h"
+#include "platform/physics/physics_types.h"
+#include "platform/render/render_types.h"
+#include "platform/ui/ui_types.h"
+
+namespace platform {
+
+void RegisterEngineTypes(Registry& registry) {
+  RegisterPathTypes(registry);
+  RegisterUiTypes(registry);
+  RegisterPhysicsTypes(registry);
+  RegisterCameraTypes(registry);
+  RegisterRenderTypes(registry);
+}
+
+}  // namespace platform

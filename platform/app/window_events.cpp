@@ -1,0 +1,23 @@
+#include "platform/app/window_events.h"
+
+#include <SDL.h>
+
+namespace platform {
+
+bool HandleWindowEvent(const void* sdlEvent, const WindowMetrics& metrics, InputFrameBuilder& input,
+                       FocusPause& focus) {
+  FeedSdlEvent(input, sdlEvent, metrics);
+  const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
+  if (event.type == SDL_QUIT) return true;
+  if (event.type != SDL_WINDOWEVENT) return false;
+  const Uint8 kind = event.window.event;
+  if (kind == SDL_WINDOWEVENT_FOCUS_LOST || kind == SDL_WINDOWEVENT_MINIMIZED) {
+    // A minimised window may keep its focus: nothing held stays held while we cannot see it.
+    input.ReleaseAll();
+    focus.Away();
+  }
+  if (kind == SDL_WINDOWEVENT_FOCUS_GAINED || kind == SDL_WINDOWEVENT_RESTORED) focus.Back();
+  return false;
+}
+
+}  // namespace platform
