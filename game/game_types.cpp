@@ -40,7 +40,9 @@ void RegisterGameTypes(platform::Registry& registry) {
                                            {"Process", UIManager::State::Process},
                                            {"Win", UIManager::State::Win},
                                            {"Fail", UIManager::State::Fail}});
-  registry.Register<Level>("Level").Field("LevelPrefab", &Level::LevelPrefab);
+  registry.Register<Level>("Level")
+      .Field("LevelPrefab", &Level::LevelPrefab)
+      .Field("SkyboxMaterial", &Level::SkyboxMaterial);
   registry.Register<LevelManager>("LevelManager");
   registry.Register<Panel>("Panel");
   registry.Register<UIManager>("UIManager");

@@ -74,6 +74,9 @@ void LevelManager::SelLevelParams(const Level& level) {
     ClearChilds();
     platform::Instantiate(*prefab, GetScene(), &GetTransform());
   }
+  if (const platform::MaterialAsset* sky = level.SkyboxMaterial.Get()) {
+    platform::SetSceneSky(GetScene(), sky);
+  }
 }
 
 void LevelManager::ClearChilds() {

@@ -8,12 +8,15 @@
 #include "platform/core/life.h"
 #include "platform/data/registry.h"
 #include "platform/data/template.h"
+#include "platform/render/material_asset.h"
 
 namespace game {
 
 // One entry of the level list.
 struct Level {
   platform::Ref<platform::Template> LevelPrefab;
+  // The scene's sky while this level is up; none: the sky stays as it was.
+  platform::Ref<platform::MaterialAsset> SkyboxMaterial;
 };
 
 // Keeps the list of levels, puts the one to play in the scene as its only child, and counts the
