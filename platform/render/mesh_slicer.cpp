@@ -224,7 +224,15 @@ void MeshSlicer::ClipTriangle(const MeshData& mesh, const Plane& plane,
   const int lowest = std::min({s[0], s[1], s[2]});
   const int highest = std::max({s[0], s[1], s[2]});
 
-  // Wholly on one side (touching the plane at most).
+  // Most triangles: wholly on one side, clear of the plane.
+  if (lowest == highest && lowest != 0) {
+    MeshData& out = lowest > 0 ? above : below;
+    auto& map = lowest > 0 ? _aboveMap : _belowMap;
+    auto& indices = out.subMeshes[subMesh];
+    for (int k = 0; k < 3; ++k) indices.push_back(KeptVertex(mesh, corners[k], out, map));
+    return;
+  }
+  // Wholly on one side, touching the plane.
   if (lowest >= 0 || highest <= 0) {
     bool toAbove = lowest >= 0;
     if (lowest == 0 && highest == 0) {
@@ -499,14 +507,34 @@ void MeshSlicer::EarClip(float orientation, const Vec3& capNormal, std::size_t c
     _prev[i] = (i + n - 1) % n;
     _next[i] = (i + 1) % n;
   }
+  // Only a corner that does not turn the fill's way can lie inside an ear; a convex fill (the
+  // usual cut through a rounded model) has none, so its ears need no search at all.
+  const auto turnsBack = [&](std::uint32_t v) {
+    return Turn(_flat[_polygon[_prev[v]]], _flat[_polygon[v]], _flat[_polygon[_next[v]]]) *
+               orientation <=
+           0.0f;
+  };
+  _reflex.resize(n);
+  std::uint32_t reflexCount = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    _reflex[i] = turnsBack(i) ? 1 : 0;
+    reflexCount += _reflex[i];
+  }
+  const auto refresh = [&](std::uint32_t v) {
+    const std::uint8_t now = turnsBack(v) ? 1 : 0;
+    reflexCount = reflexCount - _reflex[v] + now;
+    _reflex[v] = now;
+  };
   const auto isEar = [&](std::uint32_t v) {
+    if (_reflex[v]) return false;
+    if (reflexCount == 0) return true;
     const std::uint32_t a = _prev[v];
     const std::uint32_t c = _next[v];
     const Vec2& pa = _flat[_polygon[a]];
     const Vec2& pb = _flat[_polygon[v]];
     const Vec2& pc = _flat[_polygon[c]];
-    if (Turn(pa, pb, pc) * orientation <= 0.0f) return false;
     for (std::uint32_t k = _next[c]; k != a; k = _next[k]) {
+      if (!_reflex[k]) continue;
       const Vec2& p = _flat[_polygon[k]];
       if (p == pa || p == pb || p == pc) continue;
       if (InTriangle(p, pa, pb, pc, orientation)) return false;
@@ -522,10 +550,16 @@ void MeshSlicer::EarClip(float orientation, const Vec3& capNormal, std::size_t c
     // but every cut edge keeps its partner and the part stays closed.
     if (isEar(v) || misses >= remaining) {
       emit(_prev[v], v, _next[v]);
-      _next[_prev[v]] = _next[v];
-      _prev[_next[v]] = _prev[v];
+      const std::uint32_t a = _prev[v];
+      const std::uint32_t c = _next[v];
+      _next[a] = c;
+      _prev[c] = a;
+      reflexCount -= _reflex[v];
+      _reflex[v] = 0;
+      refresh(a);
+      refresh(c);
       --remaining;
-      v = _prev[v];
+      v = a;
       misses = 0;
     } else {
       v = _next[v];

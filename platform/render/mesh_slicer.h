@@ -109,6 +109,7 @@ class MeshSlicer {
   std::vector<std::size_t> _holes;
   std::vector<std::uint32_t> _prev;  // ear clipping's ring
   std::vector<std::uint32_t> _next;
+  std::vector<std::uint8_t> _reflex;
 };
 
 // One-off form of MeshSlicer::Slice.
