@@ -315,6 +315,45 @@ TEST(MeshSlicer, ConcaveLoopIsFilledExactly) {
   ExpectOnSide(below, plane, -1.0f);
 }
 
+// A solid ball with two hollows, one of which holds a small loose ball.
+MeshData HollowBall() {
+  const auto sphere = [](float radius) { return SphereMesh(radius, 64, 48); };
+  const auto inverted = [](MeshData mesh) {
+    for (auto& sub : mesh.subMeshes) {
+      for (std::size_t t = 0; t + 2 < sub.size(); t += 3) std::swap(sub[t + 1], sub[t + 2]);
+    }
+    for (Vec3& n : mesh.normals) n = -n;
+    return mesh;
+  };
+  MeshData mesh;
+  AppendMesh(mesh, sphere(1.0f), Mat4(1.0f));
+  AppendMesh(mesh, inverted(sphere(0.3f)), glm::translate(Mat4(1.0f), Vec3(0.5f, 0, 0)));
+  AppendMesh(mesh, inverted(sphere(0.3f)), glm::translate(Mat4(1.0f), Vec3(-0.5f, 0, 0.1f)));
+  AppendMesh(mesh, sphere(0.15f), glm::translate(Mat4(1.0f), Vec3(0.5f, 0, 0)));
+  return mesh;
+}
+
+TEST(MeshSlicer, FillsAroundSeveralHolesAndAnIslandInOne) {
+  const MeshData ball = HollowBall();
+  const double total = Volume(ball);
+  constexpr double HEIGHT = 0.02;
+  const Plane plane = Plane::FromPointNormal({0, HEIGHT, 0}, VEC3_UP);
+  MeshData above;
+  MeshData below;
+  const SliceResult result = SliceMesh(ball, plane, above, below);
+  ASSERT_EQ(result.outcome, SliceOutcome::Cut);
+  EXPECT_EQ(result.capLoops, 4u);
+  EXPECT_TRUE(IsClosed(above));
+  EXPECT_TRUE(IsClosed(below));
+  EXPECT_NEAR(Volume(above) + Volume(below), total, 1e-4);
+  const auto disc = [](double r) { return PI * (r * r - HEIGHT * HEIGHT); };
+  const double expected = disc(1.0) - 2.0 * disc(0.3) + disc(0.15);
+  EXPECT_NEAR(Area(above, 1) / expected, 1.0, 5e-3);
+  EXPECT_NEAR(Area(below, 1) / expected, 1.0, 5e-3);
+  ExpectOnSide(above, plane, 1.0f);
+  ExpectOnSide(below, plane, -1.0f);
+}
+
 TEST(MeshSlicer, KeepsSubMeshesAndInterpolatesAttributes) {
   // Two boxes side by side in sub-meshes 0 and 1, coloured and mapped by height.
   MeshData mesh;
