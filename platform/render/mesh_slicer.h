@@ -35,7 +35,8 @@ struct SliceResult {
   std::size_t capLoops = 0;
   // Chains of cut edges that did not close (the mesh had holes there); left unfilled.
   std::size_t openChains = 0;
-  // Triangles skipped: an index out of range or a corner used twice.
+  // Triangles skipped: an index out of range, a corner used twice, a position not finite, or a
+  // sub-mesh's stray indices after its last whole triangle (counted as one).
   std::size_t skippedTriangles = 0;
 };
 
@@ -54,9 +55,10 @@ class MeshSlicer {
   static constexpr float DEFAULT_EPSILON = 1e-5f;
 
   MeshSlicer() = default;
-  explicit MeshSlicer(float epsilon) : _epsilon(epsilon) {}
+  explicit MeshSlicer(float epsilon) { SetEpsilon(epsilon); }
 
   float Epsilon() const { return _epsilon; }
+  // Negative or NaN: 0 (only points exactly on the plane count as on it).
   void SetEpsilon(float epsilon) { _epsilon = epsilon > 0.0f ? epsilon : 0.0f; }
 
   // `above` and `below` are cleared first (their capacity kept); they may not alias `mesh`.

@@ -64,7 +64,18 @@ SliceParts Sliceable::Slice(const Vec3& worldPoint, const Vec3& worldNormal, Tra
   MeshData below;
   const SliceResult result =
       _slicer.Slice(mesh, ToLocal(target->GetTransform(), job.worldPlane), above, below);
+  if (result.skippedTriangles > 0) {
+    LogWarning("render.slice.bad_triangles",
+               "{}: {} triangles of the mesh skipped (index out of range, corner used twice or "
+               "position not finite)",
+               target->Name(), result.skippedTriangles);
+  }
   if (result.outcome != SliceOutcome::Cut) return {};
+  if (result.openChains > 0) {
+    LogWarning("render.slice.open_mesh",
+               "{}: the mesh is not closed where it was cut; {} gaps of the cut face left open",
+               target->Name(), result.openChains);
+  }
 
   const std::size_t subMeshCount = mesh.subMeshes.size();
   const auto& shared = renderer->SharedMaterials();

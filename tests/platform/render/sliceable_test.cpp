@@ -127,6 +127,20 @@ TEST_F(SliceableTest, BadPlaneOrMissingMeshIsLoggedAndChangesNothing) {
   EXPECT_FALSE(head->DestroyRequested());
 }
 
+TEST_F(SliceableTest, BrokenOrOpenMeshIsCutAndLogged) {
+  Object& sheet = scene.CreateObject("sheet");
+  MeshData data = PlaneMesh(1.0f, 1.0f, 2);
+  data.subMeshes[0].insert(data.subMeshes[0].end(), {0, 1, 12345});
+  sheet.AddComponent<MeshRenderer>(std::make_shared<Mesh>(std::move(data)), skin);
+  auto& cutter = sheet.AddComponent<Sliceable>();
+  LogCapture log;
+  EXPECT_TRUE(cutter.Slice(Vec3(0.1f, 0.0f, 0.0f), VEC3_RIGHT).Cut());
+  const LogRecord* skipped = log.Find("render.slice.bad_triangles");
+  ASSERT_NE(skipped, nullptr);
+  EXPECT_NE(skipped->text.find("sheet"), std::string::npos);
+  EXPECT_NE(log.Find("render.slice.open_mesh"), nullptr);
+}
+
 // Cuts a model held by a child of its object, and counts what it hears back.
 class HolderSliceable final : public Sliceable {
  public:
