@@ -2,8 +2,10 @@
 // the finger and the camera pulls back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
+#include "game/autoplay/autoplay.h"
 #include "game/core/game_data_main.h"
 #include "game/core/ui_manager.h"
 #include "game/game_session.h"
@@ -99,6 +101,13 @@ TEST_F(SteeringPlay, ArrowKeysSteerToo) {
   Frames(60);
   EXPECT_LT(Controller().MiddlePositionVector().x, -0.5f);
   EXPECT_LT(Parts().Middle()->LocalPosition().x, -0.3f);
+}
+
+TEST_F(SteeringPlay, TheBotSwaysTheBodyOnItsWayToTheFinish) {
+  const AutoplayReport report = RunAutoplay(Scene(), {.seconds = 120.0});
+  EXPECT_EQ(report.result, "finish");
+  const float widest = std::abs(Parts().Middle()->LocalPosition().x);
+  EXPECT_GT(widest, 0.05f) << "the middle stands straight: the bot's drags never arrived";
 }
 
 }  // namespace
