@@ -115,6 +115,12 @@ TEST_F(CameraFraming, FinishFramingMovesTheFollowTargetToTheViewpoint) {
   EXPECT_NEAR(glm::length(follow.Position() - viewpoint), 0.0f, 1e-3f);
 }
 
+TEST_F(CameraFraming, TheEndOfTheRoadSwitchesToFinishFraming) {
+  EXPECT_FALSE(_runner.Cameras().isFinished);
+  _runner.Runner().PlayerFinished();
+  EXPECT_TRUE(_runner.Cameras().isFinished);
+}
+
 // Designer's field of view 50°: 16:9 and 19.5:9 screens get their own, every other shape keeps
 // the designer's.
 struct FieldOfViewCase {
