@@ -237,6 +237,8 @@ TEST_F(CutOffPiece, AControllerDestroyedMidwayEndsItsRoutine) {
   _runner.Scene().Destroy(_runner.Runner().Owner());
   _runner.Steps(30);
   EXPECT_EQ(Player::Default(), nullptr);
+  // Nor do drags reach it.
+  EXPECT_FALSE(SlideArea::Default()->onDrag.HasSubscribers());
 }
 
 // Drags on the in-run screen, in fractions of the screen: the same swipe steers the same at any
