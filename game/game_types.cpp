@@ -7,9 +7,12 @@
 #include "game/core/startup.h"
 #include "game/core/ui_manager.h"
 #include "game/finish/finish.h"
+#include "game/runner/camera_manager.h"
 #include "game/runner/part_holder.h"
 #include "game/runner/player.h"
 #include "game/runner/road_singleton.h"
+#include "game/runner/slide_area.h"
+#include "game/runner/user_controll.h"
 #include "game/ui/start_fail_panels.h"
 
 namespace game {
@@ -51,6 +54,10 @@ void RegisterGameTypes(platform::Registry& registry) {
   registry.Register<PartHolder>("PartHolder");
   registry.Register<RoadSingleton>("RoadSingleton");
   registry.Register<Finish>("Finish");
+  registry.Register<SlideArea>("SlideArea");
+  registry.Register<UserControll>("UserControll");
+  registry.Register<CameraManager>("CameraManager");
+  registry.Register<ResolutionHandler>("ResolutionHandler");
 
   registry.Register<StartPanel>("StartPanel");
   registry.Register<FailPanel>("FailPanel");

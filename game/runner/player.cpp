@@ -2,6 +2,7 @@
 
 #include "game/core/game_data_main.h"
 #include "game/finish/finish.h"
+#include "game/runner/camera_manager.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/tween/tweens.h"
@@ -58,11 +59,12 @@ void Player::OnPhysicsStep() {
 void Player::PlayerFinished() {
   _isFinishMode = true;
   StopSpeedRamp();
-  platform::PathFollower* follower = _follower.Get();
-  if (!follower) return;
-  follower->SetFollowSpeed(GameDataMain::Default()->playerFinishSpeed);
-  if (Finish* finish = Finish::Default()) follower->SetPath(finish->Spline());
-  follower->SetPercent(0.0);
+  if (platform::PathFollower* follower = _follower.Get()) {
+    follower->SetFollowSpeed(GameDataMain::Default()->playerFinishSpeed);
+    if (Finish* finish = Finish::Default()) follower->SetPath(finish->Spline());
+    follower->SetPercent(0.0);
+  }
+  if (CameraManager* cameras = GetComponentInChildren<CameraManager>()) cameras->isFinished = true;
 }
 
 void Player::PlayerWin() {
