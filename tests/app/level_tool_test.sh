@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# slimeline-tool validate from the outside: the shipped content, every error of broken files, flags.
+set -u
+tool=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+content=$(dirname "$0")/../../content
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+"$tool" validate >"$scratch/out" 2>&1 || fail "the shipped content is not valid: $(cat "$scratch/out")"
+grep -q "all valid" "$scratch/out" || fail "a valid run does not say so: $(cat "$scratch/out")"
+
+cp -r "$content" "$scratch/content"
+sed -i 's/"playerSpeed": 9,/"playerSpeed": "fast",/' "$scratch/content/data/GameDataMain.json"
+sed -i 's/"type": "RoadSingleton"/"type": "RoadSingletn"/' "$scratch/content/levels/level2.json"
+sed -i 's/"fontSize": 160,/"fontSize": true,/' "$scratch/content/templates/screens/start.json"
+"$tool" validate --content "$scratch/content" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "broken content exits $code, not 1"
+grep -qE 'GameDataMain.json:[0-9]+: /fields/playerSpeed: expected a number' "$scratch/out" \
+  || fail "the tuning error is missing: $(cat "$scratch/out")"
+grep -qE 'level2.json:[0-9]+: /children/[0-9]+/components/1/type: .*RoadSingletn' "$scratch/out" \
+  || fail "the level error is missing: $(cat "$scratch/out")"
+grep -qE 'start.json:[0-9]+: .*/fontSize: expected a number' "$scratch/out" \
+  || fail "the screen error is missing: $(cat "$scratch/out")"
+
+# Only the files named: the level's error, not the tuning's.
+"$tool" validate --content "$scratch/content" "$scratch/content/levels/level2.json" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "a broken named file exits $code, not 1"
+grep -q 'RoadSingletn' "$scratch/out" || fail "the named file's error is missing"
+"$tool" validate --content "$scratch/content" levels/level1 >"$scratch/out" 2>&1
+grep -q 'level1' "$scratch/out" && grep -q 'RoadSingletn' "$scratch/out" \
+  && fail "an unnamed file was reported"
+"$tool" validate --content "$scratch/content" /etc/hostname >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "a file outside the content folder exits $code, not 1"
+
+"$tool" validate --no-such-flag >"$scratch/out" 2>&1
+code=$?
+[[ $code == 2 ]] || fail "a bad flag exits $code, not 2"
+"$tool" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 2 ]] || fail "no command exits $code, not 2"
+
+exit $((failures > 0))

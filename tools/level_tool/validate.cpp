@@ -1,0 +1,96 @@
+#include "tools/level_tool/validate.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "game/game_types.h"
+#include "platform/app/engine_types.h"
+#include "platform/data/asset_store.h"
+#include "platform/data/content_paths.h"
+#include "platform/data/registry.h"
+#include "platform/data/scene_loader.h"
+
+namespace tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The asset name of a file inside the content folder ("levels/level1"), or nothing when the file
+// lies outside it.
+std::optional<std::string> AssetNameOf(const fs::path& root, const std::string& file) {
+  std::error_code error;
+  fs::path path = fs::weakly_canonical(fs::absolute(file), error);
+  if (error) return std::nullopt;
+  const fs::path base = fs::weakly_canonical(root, error);
+  const fs::path relative = path.lexically_relative(base);
+  if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+  fs::path name = relative;
+  if (name.extension() == ".json") name.replace_extension();
+  return name.generic_string();
+}
+
+// Every JSON file of the content folder, as asset names, in a stable order.
+std::vector<std::string> AllAssetNames(const fs::path& root) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    fs::path name = entry.path().lexically_relative(root);
+    name.replace_extension();
+    names.push_back(name.generic_string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+ValidateReport Validate(const ValidateOptions& options) {
+  ValidateReport report;
+  std::string error;
+  std::optional<platform::ContentPaths> paths =
+      platform::ContentPaths::Find({.explicitDir = options.contentDir,
+                                    .sourceDir = options.sourceContentDir,
+                                    .installDir = options.installContentDir},
+                                   error);
+  if (!paths) {
+    report.fatal = error;
+    return report;
+  }
+  platform::Registry registry;
+  platform::RegisterEngineTypes(registry);
+  game::RegisterGameTypes(registry);
+  platform::AssetStore assets(*paths, registry);
+
+  // The scene first: it gives the layer names that templates are checked against.
+  report.errors.Append(platform::CheckScene(assets));
+  ++report.filesChecked;
+
+  std::vector<std::string> names;
+  if (options.files.empty()) {
+    names = AllAssetNames(paths->Root());
+  } else {
+    for (const std::string& file : options.files) {
+      const bool isPath = file.ends_with(".json") || file.find('/') == 0 || file.starts_with(".");
+      std::optional<std::string> name =
+          isPath ? AssetNameOf(paths->Root(), file) : std::optional<std::string>(file);
+      if (!name) {
+        report.errors.Add(
+            {.file = file,
+             .line = 0,
+             .pointer = "",
+             .message = "not inside the content folder " + paths->Display(paths->Root())});
+        continue;
+      }
+      names.push_back(*name);
+    }
+  }
+  for (const std::string& name : names) {
+    if (name == "scene") continue;
+    assets.Load(name, report.errors);
+    ++report.filesChecked;
+  }
+  report.errors.SortByPlace();
+  return report;
+}
+
+}  // namespace tools
