@@ -118,8 +118,9 @@ void StretchyBody::HeadRecover() {
 CuttedBodyPart* StretchyBody::DamageReaction(const platform::Vec3& position, bool cutPlayerHeight,
                                              bool reverseDirection, bool cutShirt) {
   GetScene().System<platform::Tweens>().KillTweensOf(*this);
-  if (_points.size() < 2) return nullptr;
-  BodyPoint& nearest = GetNearest(position);
+  BodyPoint* nearestPoint = GetNearest(position);
+  if (!nearestPoint) return nullptr;
+  BodyPoint& nearest = *nearestPoint;
   if (cutPlayerHeight && _player) {
     const float oldHeight = _player->height;
     const float minHeight = GameDataMain::Default() ? GameDataMain::Default()->minHeight : 0.0f;
@@ -129,7 +130,8 @@ CuttedBodyPart* StretchyBody::DamageReaction(const platform::Vec3& position, boo
   return BodyCutAnimation(nearest, reverseDirection, cutShirt);
 }
 
-BodyPoint& StretchyBody::GetNearest(const platform::Vec3& position) {
+BodyPoint* StretchyBody::GetNearest(const platform::Vec3& position) {
+  if (_points.size() < 2) return nullptr;
   BodyPoint* best = _points[1].get();
   float bestDistance = glm::distance(WorldPosition(*best), position);
   for (std::size_t i = 1; i < _points.size(); ++i) {
@@ -139,7 +141,7 @@ BodyPoint& StretchyBody::GetNearest(const platform::Vec3& position) {
       bestDistance = distance;
     }
   }
-  return *best;
+  return best;
 }
 
 int StretchyBody::IndexOf(const BodyPoint& point) const {

@@ -51,8 +51,8 @@ class StretchyBody final : public platform::Component {
   CuttedBodyPart* DamageReaction(const platform::Vec3& position, bool cutPlayerHeight,
                                  bool reverseDirection, bool cutShirt);
   // The point nearest `position` (world space), never the root point; of two at the same
-  // distance the one nearer the root. Valid while the body lives.
-  BodyPoint& GetNearest(const platform::Vec3& position);
+  // distance the one nearer the root. Valid while the body lives; nullptr before its first frame.
+  BodyPoint* GetNearest(const platform::Vec3& position);
   CuttedBodyPart* BodyCutAnimation(BodyPoint& collisionPoint, bool reverseDirection, bool cutShirt);
 
   void SetSplinePoints();

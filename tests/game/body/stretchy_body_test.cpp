@@ -137,10 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StretchyBodyTest, ContactsGoToTheNearestPointButNeverTheRoot) {
   // Halfway between points 1 and 2: the one nearer the root.
-  EXPECT_EQ(&Body().GetNearest(Vec3(0, 0.75f, 0)), &_game.Point(1));
-  EXPECT_EQ(&Body().GetNearest(Vec3(0, 0.8f, 0)), &_game.Point(2));
-  EXPECT_EQ(&Body().GetNearest(Vec3(0, -3.0f, 0)), &_game.Point(1));
-  EXPECT_EQ(&Body().GetNearest(Vec3(0, 9.0f, 0)), &_game.Point(4));
+  EXPECT_EQ(Body().GetNearest(Vec3(0, 0.75f, 0)), &_game.Point(1));
+  EXPECT_EQ(Body().GetNearest(Vec3(0, 0.8f, 0)), &_game.Point(2));
+  EXPECT_EQ(Body().GetNearest(Vec3(0, -3.0f, 0)), &_game.Point(1));
+  EXPECT_EQ(Body().GetNearest(Vec3(0, 9.0f, 0)), &_game.Point(4));
 }
 
 TEST_F(StretchyBodyTest, ACutAtTheTopMakesNoPieceAndChangesNothing) {
