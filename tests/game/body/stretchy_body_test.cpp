@@ -135,6 +135,29 @@ INSTANTIATE_TEST_SUITE_P(
                 Vec3(0), 1.0f, 0.7f, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(StretchyBodyTest, ATurnedAndMovedRunnerCutsInItsOwnFrame) {
+  platform::Transform& runner = Player::Default()->GetTransform();
+  runner.SetPose(Vec3(5, 0, 20), platform::Euler(0, 90, 0));
+  _game.SetParts(Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(0, 2, 0.4f));
+  _game.game.Frames(1);
+  const platform::Transform& body = Body().GetTransform();
+  ExpectNear(Body().BodySpline()->Point(4).position, body.TransformPoint(Vec3(0, 2, 0.4f)));
+  ExpectNear(Body().BodySpline()->Point(4).normal, body.Forward());
+  const Vec3 quarter = Body().WorldPosition(_game.Point(1));
+  CuttedBodyPart* piece = Body().DamageReaction(quarter, false, false, true);
+  ASSERT_NE(piece, nullptr);
+  ExpectNear(piece->GetTransform().Position(), quarter);
+  EXPECT_NEAR(glm::dot(piece->GetTransform().Rotation(), body.Rotation()), 1.0f, 1e-5f);
+  // The piece keeps the body's shape in its own frame, whatever the runner's pose.
+  ExpectNear(piece->LocalPoints()[1].position,
+             _game.Point(4).GetPosition() - _game.Point(1).GetPosition());
+  ExpectNear(piece->GetHighestPoint(), body.TransformPoint(Vec3(0, 2, 0.4f)));
+  // The anchor leans about +x toward +z, its up along the last segment.
+  const Vec3 segment =
+      glm::normalize(Body().WorldPosition(_game.Point(4)) - Body().WorldPosition(_game.Point(3)));
+  ExpectNear(Body().Owner().FindChild("HeadAnchor")->GetTransform().Up(), segment);
+}
+
 TEST_F(StretchyBodyTest, ContactsGoToTheNearestPointButNeverTheRoot) {
   // Halfway between points 1 and 2: the one nearer the root.
   EXPECT_EQ(Body().GetNearest(Vec3(0, 0.75f, 0)), &_game.Point(1));
