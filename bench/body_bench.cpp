@@ -16,7 +16,10 @@ namespace {
 // The stretchy body's work in one frame, on the game's own runner (32 body points): every
 // point's position and size, the body path replaced, the head anchor and the shirt border set,
 // and the two-channel mesh rebuilt as a renderer reads it, while the body sways and stretches.
+// With state.range(0) 0 the mesh is left unbuilt: the part of the work that a frame costs when
+// nothing draws the body (headless play).
 void BM_BodyRebuild(benchmark::State& state) {
+  const bool buildMesh = state.range(0) != 0;
   platform::SetConsoleLogging(false);
   auto session = game::GameSession::Open(
       {.sourceContentDir = SLIMELINE_SOURCE_CONTENT_DIR, .keepPrefsInMemory = true});
@@ -46,7 +49,7 @@ void BM_BodyRebuild(benchmark::State& state) {
     body->SetSplinePoints();
     body->SetHeadTransforms();
     body->ShirtBorderProcess();
-    benchmark::DoNotOptimize(body->BodyMesh()->Mesh().positions.data());
+    if (buildMesh) benchmark::DoNotOptimize(body->BodyMesh()->Mesh().positions.data());
   };
   for (int i = 0; i < 3; ++i) {
     sway();
@@ -63,6 +66,6 @@ void BM_BodyRebuild(benchmark::State& state) {
                                        static_cast<double>(std::max<std::int64_t>(frames, 1));
   state.counters["body_points"] = static_cast<double>(body->Points().size());
 }
-BENCHMARK(BM_BodyRebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BodyRebuild)->ArgName("mesh")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
