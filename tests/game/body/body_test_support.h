@@ -66,8 +66,9 @@ inline std::string ReadSourceFile(const std::string& relative) {
 // (widths 0.3 to 1, minHeight 1, stickyDelay 0.3).
 class BodyGame {
  public:
-  explicit BodyGame(int pointCount) {
-    game.Write("data/GameDataMain.json", TUNING);
+  // `tuning`: the data asset's text, TUNING unless a test needs other values.
+  explicit BodyGame(int pointCount, std::string_view tuning = TUNING) {
+    game.Write("data/GameDataMain.json", tuning);
     game.Write("levels/level.json", BodyLevel(pointCount));
     game.Write("templates/cut_piece.json", ReadSourceFile("content/templates/cut_piece.json"));
     game.Write("scene.json", BODY_SCENE);

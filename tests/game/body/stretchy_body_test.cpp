@@ -245,5 +245,23 @@ TEST_F(StretchyBodyTest, ALevelReplacedMidSquashTakesThePieceAndItsTween) {
   EXPECT_EQ(_game.Body()->BodySpline()->PointCount(), 5u);
 }
 
+TEST(CutPieces, ASquashLongerThanThePiecesLifeEndsWithThePiece) {
+  std::string tuning(test::TUNING);
+  const std::string sticky = "\"stickyDelay\": 0.3";
+  ASSERT_NE(tuning.find(sticky), std::string::npos);
+  tuning.replace(tuning.find(sticky), sticky.size(), "\"stickyDelay\": 8");
+  test::BodyGame game(4, tuning);
+  ASSERT_TRUE(game.Load()) << game.game.errors;
+  CuttedBodyPart* piece = game.Body()->DamageReaction(Vec3(0, 0.5f, 0), true, false, true);
+  ASSERT_NE(piece, nullptr);
+  platform::Ref<CuttedBodyPart> alive = piece;
+  game.game.Frames(4 * 60);
+  ASSERT_TRUE(alive);
+  const Vec3 start = piece->LocalPoints()[0].position;
+  EXPECT_GT(glm::distance(piece->LocalPoints()[1].position, start), 0.5f) << "still squashing";
+  game.game.Frames(90);
+  EXPECT_FALSE(alive);
+}
+
 }  // namespace
 }  // namespace game
