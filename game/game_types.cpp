@@ -1,5 +1,8 @@
 #include "game/game_types.h"
 
+#include "game/body/body_debug_cut.h"
+#include "game/body/cutted_body_part.h"
+#include "game/body/stretchy_body.h"
 #include "game/core/debug_keys.h"
 #include "game/core/game_data_main.h"
 #include "game/core/level_manager.h"
@@ -58,6 +61,10 @@ void RegisterGameTypes(platform::Registry& registry) {
   registry.Register<UserControll>("UserControll");
   registry.Register<CameraManager>("CameraManager");
   registry.Register<ResolutionHandler>("ResolutionHandler");
+
+  registry.Register<StretchyBody>("StretchyBody");
+  registry.Register<CuttedBodyPart>("CuttedBodyPart");
+  registry.Register<BodyDebugCut>("BodyDebugCut");
 
   registry.Register<StartPanel>("StartPanel");
   registry.Register<FailPanel>("FailPanel");

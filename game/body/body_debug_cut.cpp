@@ -1,0 +1,29 @@
+#include "game/body/body_debug_cut.h"
+
+#include <cmath>
+
+#include "game/body/stretchy_body.h"
+#include "game/core/ui_manager.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/input/input.h"
+
+namespace game {
+
+void BodyDebugCut::OnFrame() {
+  const UIManager* ui = UIManager::Default();
+  if (!ui || ui->CurentState() != UIManager::State::Process) return;
+  if (GetScene().System<platform::Input>().KeyWentDown(platform::Key::F3)) Cut();
+}
+
+bool BodyDebugCut::Cut() {
+  StretchyBody* body = GetComponent<StretchyBody>();
+  if (!body || body->Points().size() < 2) return false;
+  const auto& points = body->Points();
+  const float fraction = platform::Clamp01(_cutFraction);
+  const auto index = static_cast<std::size_t>(std::lround(fraction * (points.size() - 1)));
+  const platform::Vec3 at = body->WorldPosition(*points[index]);
+  return body->DamageReaction(at, true, false, true) != nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,75 @@
+// The game's own content played headless: the debug key cuts the running body.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "game/body/cutted_body_part.h"
+#include "game/body/stretchy_body.h"
+#include "game/core/level_manager.h"
+#include "game/core/ui_manager.h"
+#include "game/game_session.h"
+#include "game/runner/player.h"
+#include "platform/core/object.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
+
+namespace game {
+namespace {
+
+class BodyCut : public testing::Test {
+ protected:
+  void SetUp() override {
+    _session =
+        GameSession::Open({.sourceContentDir = std::string(SLIMELINE_SOURCE_DIR) + "/content",
+                           .keepPrefsInMemory = true});
+    ASSERT_TRUE(_session) << "the game's content does not load";
+  }
+  platform::Scene& Scene() { return _session->GetScene(); }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) Scene().Frame(1.0 / 60.0);
+  }
+  void PressF3() {
+    platform::InputScript script;
+    script.Press(Scene().GetClock().TimeAsDouble() + 0.01, platform::Key::F3);
+    Scene().System<platform::Input>().SetSource(
+        std::make_unique<platform::InputScript>(std::move(script)));
+    Frames(3);
+  }
+  std::vector<CuttedBodyPart*> Pieces() {
+    std::vector<CuttedBodyPart*> pieces;
+    LevelManager::Default()->Owner().GetComponentsInChildren(pieces);
+    return pieces;
+  }
+
+  std::unique_ptr<GameSession> _session;
+};
+
+TEST_F(BodyCut, TheRunnerCarriesABodyOfThirtyTwoPoints) {
+  Frames(2);
+  StretchyBody* body = Player::Default()->GetComponentInChildren<StretchyBody>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->Points().size(), 32u);
+  EXPECT_EQ(body->BodySpline()->PointCount(), 32u);
+  EXPECT_GT(body->BodyMesh()->Mesh().VertexCount(), 0u);
+}
+
+TEST_F(BodyCut, F3CutsTheRunningBodyAtItsMiddleOnlyInARun) {
+  Frames(5);
+  PressF3();
+  EXPECT_TRUE(Pieces().empty()) << "no cut before the run starts";
+  UIManager::Default()->SetCurentState(UIManager::State::Process);
+  Frames(30);
+  PressF3();
+  const std::vector<CuttedBodyPart*> pieces = Pieces();
+  ASSERT_EQ(pieces.size(), 1u);
+  // A cut at the middle keeps the height; the piece stays where the cut happened.
+  EXPECT_FLOAT_EQ(Player::Default()->height, 2.0f);
+  EXPECT_EQ(pieces[0]->GetTransform().Parent(), &LevelManager::Default()->GetTransform().Child(0));
+  platform::Ref<CuttedBodyPart> piece = pieces[0];
+  Frames(5 * 60);
+  EXPECT_FALSE(piece);
+}
+
+}  // namespace
+}  // namespace game
