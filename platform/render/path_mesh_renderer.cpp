@@ -31,7 +31,7 @@ void PathMeshRenderer::OnEnabled() {
 
 void PathMeshRenderer::OnDisabled() { GetScene().System<PathMeshRenderers>().Unregister(*this); }
 
-void PathMeshRenderers::LateFrame(float /*deltaSeconds*/) {
+void PathMeshRenderers::RefreshAll() {
   // Index loop: a refresh never adds renderers, but stay safe if one does.
   for (std::size_t i = 0; i < _renderers.size(); ++i) _renderers[i]->Refresh();
 }

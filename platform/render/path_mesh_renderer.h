@@ -37,12 +37,12 @@ class PathMeshRenderer : public Component {
   bool _warned = false;
 };
 
-// Refreshes every enabled PathMeshRenderer of a scene once per frame, after the tweens.
+// Every enabled PathMeshRenderer of a scene. A renderer refreshes them when it plans a frame, so
+// a scene that nothing draws (headless play, the bot) never pays for the rebuilds.
 class PathMeshRenderers : public SceneSystem {
  public:
   explicit PathMeshRenderers(Scene& /*scene*/) {}
-  SystemOrder Order() const override { return SystemOrder::Camera; }
-  void LateFrame(float deltaSeconds) override;
+  void RefreshAll();
 
   void Register(PathMeshRenderer& renderer) { _renderers.push_back(&renderer); }
   void Unregister(PathMeshRenderer& renderer) { std::erase(_renderers, &renderer); }

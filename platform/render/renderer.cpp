@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/core/scene.h"
+#include "platform/render/path_mesh_renderer.h"
 #include "platform/render/render_world.h"
 
 namespace platform {
@@ -11,6 +12,9 @@ void Renderer::Plan(Scene& scene) {
   const auto start = std::chrono::steady_clock::now();
   RenderWorld& world = RenderWorld::Of(scene);
   world.SetScreenSize(TargetWidth(), TargetHeight());
+  if (PathMeshRenderers* pathMeshes = scene.FindSystem<PathMeshRenderers>()) {
+    pathMeshes->RefreshAll();
+  }
   BuildFramePlan(world, scene.GetClock().Time(), _plan);
   _stats.planMilliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

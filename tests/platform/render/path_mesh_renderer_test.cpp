@@ -120,12 +120,14 @@ TEST_F(PathMeshRendererTest, TheRendererDrawsThePathMeshAndFollowsItsChanges) {
   EXPECT_EQ(joiner.GetMesh()->Version(), version);
   EXPECT_FALSE(joiner.Refresh());
 
-  // The path bends: the drawn mesh follows at the next frame.
+  // The path bends: the drawn mesh follows when the next frame is drawn, and only then.
   Path& path = *road.GetComponent<Path>();
   ControlPoint bent = path.Point(1);
   bent.position.x = 4.0f;
   path.SetPoint(1, bent);
   _scene.Frame(1.0 / 60.0);
+  EXPECT_EQ(joiner.GetMesh()->Version(), version);
+  null->Render(_scene, nullptr);
   EXPECT_NE(joiner.GetMesh()->Version(), version);
   EXPECT_EQ(joiner.GetMesh()->Data().positions, pathMesh.Mesh().positions);
   EXPECT_GT(joiner.GetMesh()->LocalBounds().max.x, 4.0f);
@@ -134,6 +136,7 @@ TEST_F(PathMeshRendererTest, TheRendererDrawsThePathMeshAndFollowsItsChanges) {
   // the local mesh stays in step with the path mesh.
   road.GetTransform().SetPosition({1, 0, 0});
   _scene.Frame(1.0 / 60.0);
+  null->Render(_scene, nullptr);
   EXPECT_EQ(joiner.GetMesh()->Data().positions, pathMesh.Mesh().positions);
 }
 
