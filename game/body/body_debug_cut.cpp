@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "game/body/cutted_body_part.h"
 #include "game/body/stretchy_body.h"
 #include "game/core/ui_manager.h"
+#include "game/runner/user_controll.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
@@ -23,7 +25,13 @@ bool BodyDebugCut::Cut() {
   const float fraction = platform::Clamp01(_cutFraction);
   const auto index = static_cast<std::size_t>(std::lround(fraction * (points.size() - 1)));
   const platform::Vec3 at = body->WorldPosition(*points[index]);
-  return body->DamageReaction(at, true, false, true) != nullptr;
+  CuttedBodyPart* piece = body->DamageReaction(at, true, false, true);
+  if (!piece) return false;
+  // As a barrier's cut will: the head clings to the piece for a moment, then springs back.
+  if (UserControll* steering = GetComponent<UserControll>()) {
+    steering->HandleOnBodyCutted(&piece->GetTransform(), at);
+  }
+  return true;
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "game/core/ui_manager.h"
 #include "game/game_session.h"
 #include "game/runner/player.h"
+#include "game/runner/user_controll.h"
 #include "platform/core/object.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
@@ -67,6 +68,12 @@ TEST_F(BodyCut, F3CutsTheRunningBodyAtItsMiddleOnlyInARun) {
   EXPECT_FLOAT_EQ(Player::Default()->height, 2.0f);
   EXPECT_EQ(pieces[0]->GetTransform().Parent(), &LevelManager::Default()->GetTransform().Child(0));
   platform::Ref<CuttedBodyPart> piece = pieces[0];
+  // The head clings to the piece for the sticky delay (0.35 s), then springs back.
+  UserControll* steering = Player::Default()->GetComponentInChildren<UserControll>();
+  ASSERT_NE(steering, nullptr);
+  EXPECT_EQ(steering->CuttedHead(), &piece->GetTransform());
+  Frames(30);
+  EXPECT_EQ(steering->CuttedHead(), nullptr);
   Frames(5 * 60);
   EXPECT_FALSE(piece);
 }
