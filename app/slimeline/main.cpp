@@ -13,6 +13,8 @@
 #include "platform/app/window_loop.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script_file.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/demo_screen.h"
 
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
   int frames = 30;
   std::string demo;
   std::string safeArea = "0,0";
+  std::string inputScript;
   cli.add_flag("--headless", headless, "Run without a window at a fixed frame time");
   auto* secondsOption =
       cli.add_option("--seconds", seconds, "Game seconds to run headless (autoplay: the limit)")
@@ -84,6 +87,9 @@ int main(int argc, char** argv) {
   cli.add_option("--level", level, "Play the level at this index of the level list")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--seed", seed, "Seed of the game's random numbers, for repeatable runs");
+  cli.add_option("--input-script", inputScript,
+                 "Play this slimeline-input-script file as the player's hands (headless runs and "
+                 "screenshots)");
   cli.add_option("--content", session.contentDir,
                  "Content folder (default: the build tree's content/, else the installed one)");
   cli.add_option("--data-dir", session.dataDir,
@@ -139,6 +145,17 @@ int main(int argc, char** argv) {
       }
       levels->SelectLevel(*level, false);
     }
+  }
+
+  if (!inputScript.empty()) {
+    std::string error;
+    std::optional<platform::InputScript> script = platform::LoadInputScript(inputScript, error);
+    if (!script) {
+      platform::LogError("app.input_script", "{}", error);
+      return 1;
+    }
+    scene->System<platform::Input>().SetSource(
+        std::make_unique<platform::InputScript>(std::move(*script)));
   }
 
   // The UI is drawn over the 3-D scene and laid out to the drawable size.

@@ -69,6 +69,14 @@ grep -qE '^level=2 height=[0-9.]+ coins=[0-9]+ stage=[0-9]+ result=finish$' "$sc
 code=$?
 [[ $code == 2 ]] || fail "a malformed --safe-area exits $code, not 2"
 
+printf '{"format": "slimeline-input-script", "version": 1, "actions": [{"at": 0.5, "tap": [270, 740]}]}' >"$scratch/tap.json"
+"$game" --headless --seconds 3 --input-script "$scratch/tap.json" >"$scratch/out" 2>&1 || fail "a scripted run fails"
+printf '{"format": "slimeline-input-script", "version": 1, "actions": [{"at": 0.5, "tap": 3}]}' >"$scratch/bad.json"
+"$game" --headless --seconds 1 --input-script "$scratch/bad.json" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "a broken input script exits $code, not 1"
+grep -q "bad.json" "$scratch/out" || fail "a broken input script is not named: $(cat "$scratch/out")"
+
 mkdir -p "$XDG_DATA_HOME/slimeline"
 printf 'garbage{' >"$XDG_DATA_HOME/slimeline/prefs.json"
 "$game" --headless --seconds 1 >"$scratch/out" 2>&1 || fail "a corrupt save stops the game"
