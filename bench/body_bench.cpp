@@ -22,7 +22,7 @@ void BM_BodyRebuild(benchmark::State& state) {
   const bool buildMesh = state.range(0) != 0;
   platform::SetConsoleLogging(false);
   auto session = game::GameSession::Open(
-      {.sourceContentDir = SLIMELINE_SOURCE_CONTENT_DIR, .keepPrefsInMemory = true});
+      {.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR}, .keepPrefsInMemory = true});
   platform::SetConsoleLogging(true);
   if (!session) {
     state.SkipWithError("the content does not load");

@@ -20,7 +20,7 @@ void BM_LevelRun(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto session = game::GameSession::Open(
-        {.sourceContentDir = SLIMELINE_SOURCE_CONTENT_DIR, .keepPrefsInMemory = true});
+        {.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR}, .keepPrefsInMemory = true});
     if (!session) {
       state.SkipWithError("the content does not load");
       break;

@@ -50,7 +50,7 @@ class SwayingFinger final : public platform::InputSource {
 void BM_SteeredFrame(benchmark::State& state) {
   platform::SetConsoleLogging(false);
   auto session = game::GameSession::Open(
-      {.sourceContentDir = SLIMELINE_SOURCE_CONTENT_DIR, .keepPrefsInMemory = true});
+      {.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR}, .keepPrefsInMemory = true});
   if (!session) {
     state.SkipWithError("the content does not load");
     return;

@@ -16,17 +16,13 @@ namespace game {
 std::unique_ptr<GameSession> GameSession::Open(const Options& options) {
   std::string error;
   std::optional<platform::ContentPaths> paths =
-      platform::ContentPaths::Find({.explicitDir = options.contentDir,
-                                    .sourceDir = options.sourceContentDir,
-                                    .installDir = options.installContentDir},
-                                   error);
+      platform::ContentPaths::Find(options.content, error);
   if (!paths) {
     platform::LogError("app.content", "{}", error);
     return nullptr;
   }
   platform::Registry& registry = platform::Registry::Default();
-  platform::RegisterEngineTypes(registry);
-  game::RegisterGameTypes(registry);
+  RegisterAllTypes(registry);
 
   platform::PrefsStore prefs =
       options.keepPrefsInMemory

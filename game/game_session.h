@@ -7,6 +7,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/data/asset_store.h"
+#include "platform/data/content_paths.h"
 #include "platform/prefs/prefs_store.h"
 
 namespace game {
@@ -17,9 +18,8 @@ namespace game {
 class GameSession {
  public:
   struct Options {
-    std::string contentDir;          // --content; empty: the build tree's or the installed one
-    std::string sourceContentDir;    // the build tree's content/, when run from one
-    std::string installContentDir;   // the installed content folder
+    // --content, else the build tree's content/, else the installed one.
+    platform::ContentSearch content;
     std::filesystem::path dataDir;   // --data-dir; empty: the player's data folder
     bool keepPrefsInMemory = false;  // tools and benchmarks: nothing is read or written
   };

@@ -18,6 +18,7 @@
 #include "game/runner/slide_area.h"
 #include "game/runner/user_controll.h"
 #include "game/ui/start_fail_panels.h"
+#include "platform/app/engine_types.h"
 
 namespace game {
 
@@ -71,6 +72,11 @@ void RegisterGameTypes(platform::Registry& registry) {
   registry.Register<StartPanel>("StartPanel");
   registry.Register<FailPanel>("FailPanel");
   registry.Register<LevelWidget>("LevelWidget");
+}
+
+void RegisterAllTypes(platform::Registry& registry) {
+  platform::RegisterEngineTypes(registry);
+  RegisterGameTypes(registry);
 }
 
 }  // namespace game

@@ -10,13 +10,13 @@ int main(int argc, char** argv) {
   CLI::App cli{"The Slimeline level designer's tool."};
   cli.require_subcommand(1);
 
-  tools::ValidateOptions validate{.sourceContentDir = SLIMELINE_SOURCE_CONTENT_DIR,
-                                  .installContentDir = SLIMELINE_INSTALL_CONTENT_DIR};
+  tools::ValidateOptions validate{.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR,
+                                              .installDir = SLIMELINE_INSTALL_CONTENT_DIR}};
   CLI::App* validateCommand =
       cli.add_subcommand("validate",
                          "Check the scene, data assets, levels and templates (or the files named) "
                          "with the game's own loader; every error as file:line: /pointer: message");
-  validateCommand->add_option("--content", validate.contentDir,
+  validateCommand->add_option("--content", validate.content.explicitDir,
                               "Content folder (default: the build tree's content/)");
   validateCommand->add_option("files", validate.files,
                               "Files or asset names to check (default: the whole content folder)");

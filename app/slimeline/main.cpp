@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
   double seconds = 5.0;
   std::optional<int> level;
   std::uint64_t seed = platform::Random::DEFAULT_SEED;
-  game::GameSession::Options session{.sourceContentDir = SLIMELINE_SOURCE_CONTENT_DIR,
-                                     .installContentDir = SLIMELINE_INSTALL_CONTENT_DIR};
+  game::GameSession::Options session{.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR,
+                                                 .installDir = SLIMELINE_INSTALL_CONTENT_DIR}};
   std::string size = "540x960";
   bool fullscreen = false;
   bool noVsync = false;
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   cli.add_option("--input-script", inputScript,
                  "Play this slimeline-input-script file as the player's hands (headless runs and "
                  "screenshots)");
-  cli.add_option("--content", session.contentDir,
+  cli.add_option("--content", session.content.explicitDir,
                  "Content folder (default: the build tree's content/, else the installed one)");
   cli.add_option("--data-dir", session.dataDir,
                  "Folder for saved progress (default: $XDG_DATA_HOME/slimeline)");

@@ -48,17 +48,13 @@ ValidateReport Validate(const ValidateOptions& options) {
   ValidateReport report;
   std::string error;
   std::optional<platform::ContentPaths> paths =
-      platform::ContentPaths::Find({.explicitDir = options.contentDir,
-                                    .sourceDir = options.sourceContentDir,
-                                    .installDir = options.installContentDir},
-                                   error);
+      platform::ContentPaths::Find(options.content, error);
   if (!paths) {
     report.fatal = error;
     return report;
   }
   platform::Registry registry;
-  platform::RegisterEngineTypes(registry);
-  game::RegisterGameTypes(registry);
+  game::RegisterAllTypes(registry);
   platform::AssetStore assets(*paths, registry);
 
   // The scene first: it gives the layer names that templates are checked against.

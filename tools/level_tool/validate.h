@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/content_paths.h"
 #include "platform/data/data_error.h"
 
 namespace tools {
 
 struct ValidateOptions {
-  std::string contentDir;         // empty: the build tree's content/, else the installed one
-  std::string sourceContentDir;   // the build tree's content/
-  std::string installContentDir;  // the installed content folder
+  // --content, else the build tree's content/, else the installed one.
+  platform::ContentSearch content;
   // Files to check (paths, or asset names such as "levels/level1"); empty: the scene and every
   // JSON file of the content folder.
   std::vector<std::string> files;

@@ -22,7 +22,7 @@ class BodyCut : public testing::Test {
  protected:
   void SetUp() override {
     _session =
-        GameSession::Open({.sourceContentDir = std::string(SLIMELINE_SOURCE_DIR) + "/content",
+        GameSession::Open({.content = {.sourceDir = std::string(SLIMELINE_SOURCE_DIR) + "/content"},
                            .keepPrefsInMemory = true});
     ASSERT_TRUE(_session) << "the game's content does not load";
   }

@@ -32,7 +32,7 @@ class SteeringPlay : public testing::Test {
 
   void SetUp() override {
     _session =
-        GameSession::Open({.sourceContentDir = std::string(SLIMELINE_SOURCE_DIR) + "/content",
+        GameSession::Open({.content = {.sourceDir = std::string(SLIMELINE_SOURCE_DIR) + "/content"},
                            .keepPrefsInMemory = true});
     ASSERT_TRUE(_session) << "the game's content does not load";
     Scene().System<platform::Canvas>().SetScreenSize(SCREEN);

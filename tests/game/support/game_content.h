@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "game/game_types.h"
-#include "platform/app/engine_types.h"
 #include "platform/core/scene.h"
 #include "platform/data/asset_store.h"
 #include "platform/data/scene_loader.h"
@@ -20,10 +19,7 @@ namespace game::test {
 // registered, the scene file built into a real scene with stored preferences in memory.
 class GameContent {
  public:
-  GameContent() {
-    platform::RegisterEngineTypes(registry);
-    RegisterGameTypes(registry);
-  }
+  GameContent() { RegisterAllTypes(registry); }
 
   void Write(std::string_view relative, std::string_view text) { content.Write(relative, text); }
 
