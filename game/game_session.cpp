@@ -4,7 +4,6 @@
 
 #include "game/core/level_manager.h"
 #include "game/game_types.h"
-#include "platform/app/engine_types.h"
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_loader.h"
