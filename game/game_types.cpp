@@ -2,6 +2,7 @@
 
 #include "game/body/body_debug_cut.h"
 #include "game/body/cutted_body_part.h"
+#include "game/body/piece_toss.h"
 #include "game/body/sliceable_head.h"
 #include "game/body/stretchy_body.h"
 #include "game/core/debug_keys.h"
@@ -44,6 +45,7 @@ void RegisterGameTypes(platform::Registry& registry) {
   registry.Register<ScriptableInitializer>("ScriptableInitializer");
   registry.Register<Analytics>("Analytics");
   registry.Register<SliceableHead>("SliceableHead");
+  registry.Register<PieceToss>("PieceToss");
   registry.Register<DebugKeys>("DebugKeys");
   registry.RegisterEnum<UIManager::State>({{"Start", UIManager::State::Start},
                                            {"Process", UIManager::State::Process},

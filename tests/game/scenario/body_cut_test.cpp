@@ -68,12 +68,17 @@ TEST_F(BodyCut, F3CutsTheRunningBodyAtItsMiddleOnlyInARun) {
   EXPECT_FLOAT_EQ(Player::Default()->height, 2.0f);
   EXPECT_EQ(pieces[0]->GetTransform().Parent(), &LevelManager::Default()->GetTransform().Child(0));
   platform::Ref<CuttedBodyPart> piece = pieces[0];
+  const platform::Vec3 cutAt = piece->GetTransform().Position();
   // The head clings to the piece for the sticky delay (0.35 s), then springs back.
   UserControll* steering = Player::Default()->GetComponentInChildren<UserControll>();
   ASSERT_NE(steering, nullptr);
   EXPECT_EQ(steering->CuttedHead(), &piece->GetTransform());
   Frames(30);
   EXPECT_EQ(steering->CuttedHead(), nullptr);
+  // The piece was tossed off the body, up and to the side.
+  const platform::Vec3 movedBy = piece->GetTransform().Position() - cutAt;
+  EXPECT_GT(movedBy.y, 0.5f);
+  EXPECT_GT(movedBy.x, 0.5f);
   Frames(5 * 60);
   EXPECT_FALSE(piece);
 }

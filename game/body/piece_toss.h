@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/data/registry.h"
+
+namespace game {
+
+// Sends a freshly cut piece off with a toss: on its first frame a dynamic rigid body on the same
+// object gets `velocity` (in the piece's own space: +z ahead, +y up) and `spin` (degrees per
+// second about its own axes); drag lets the toss die away. A level designer's touch for barrier
+// cuts; a kinematic body is left alone.
+class PieceToss final : public platform::Component {
+ public:
+  template <class T>
+  static void Describe(platform::TypeBuilder<T>& type) {
+    type.Field("velocity", &PieceToss::_velocity).Field("spin", &PieceToss::_spin);
+  }
+
+ protected:
+  void OnFirstFrame() override;
+
+ private:
+  platform::Vec3 _velocity{0.0f, 3.0f, -2.0f};
+  platform::Vec3 _spin{0.0f};
+};
+
+}  // namespace game
