@@ -26,7 +26,7 @@ namespace {
 // A procedural mesh as a file describes it: {"primitive": "sphere", "radius": 0.5}. Parameters
 // that the file leaves out take the primitive's defaults, so that two descriptions of one mesh
 // give the same key whichever way they are written.
-struct MeshSpec {
+struct MeshRecipe {
   std::string primitive;  // empty: no mesh
   Vec3 size{1.0f};
   float radius = 0.5f;
@@ -68,16 +68,16 @@ const std::vector<PrimitiveInfo>& Primitives() {
   return primitives;
 }
 
-void SetDefaults(MeshSpec& spec) {
-  const std::string primitive = spec.primitive;
-  spec = MeshSpec{};
-  spec.primitive = primitive;
+void SetDefaults(MeshRecipe& recipe) {
+  const std::string primitive = recipe.primitive;
+  recipe = MeshRecipe{};
+  recipe.primitive = primitive;
   if (primitive == "roundedBox") {
-    spec.radius = 0.1f;
-    spec.segments = 4;
+    recipe.radius = 0.1f;
+    recipe.segments = 4;
   } else if (primitive == "capsule") {
-    spec.height = 2.0f;
-    spec.rings = 8;
+    recipe.height = 2.0f;
+    recipe.rings = 8;
   }
 }
 
@@ -103,36 +103,37 @@ bool ReadCount(const Json& value, const std::string& pointer, DecodeContext& ctx
 }
 
 bool ReadParameter(std::string_view name, const Json& value, const std::string& pointer,
-                   DecodeContext& ctx, MeshSpec& spec) {
+                   DecodeContext& ctx, MeshRecipe& recipe) {
   if (name == "size") {
-    if (!reflect::ReadFloats(value, pointer, ctx, &spec.size[0], 3)) return false;
-    if (spec.size.x <= 0.0f || spec.size.y <= 0.0f || spec.size.z <= 0.0f) {
+    if (!reflect::ReadFloats(value, pointer, ctx, &recipe.size[0], 3)) return false;
+    if (recipe.size.x <= 0.0f || recipe.size.y <= 0.0f || recipe.size.z <= 0.0f) {
       ctx.Error(pointer, "expected three sizes above 0");
       return false;
     }
     return true;
   }
   if (name == "radius") {
-    return ReadPositive(value, pointer, ctx, spec.radius, spec.primitive == "roundedBox");
+    return ReadPositive(value, pointer, ctx, recipe.radius, recipe.primitive == "roundedBox");
   }
-  if (name == "height") return ReadPositive(value, pointer, ctx, spec.height);
-  if (name == "width") return ReadPositive(value, pointer, ctx, spec.width);
-  if (name == "depth") return ReadPositive(value, pointer, ctx, spec.depth);
-  if (name == "majorRadius") return ReadPositive(value, pointer, ctx, spec.majorRadius);
-  if (name == "minorRadius") return ReadPositive(value, pointer, ctx, spec.minorRadius);
+  if (name == "height") return ReadPositive(value, pointer, ctx, recipe.height);
+  if (name == "width") return ReadPositive(value, pointer, ctx, recipe.width);
+  if (name == "depth") return ReadPositive(value, pointer, ctx, recipe.depth);
+  if (name == "majorRadius") return ReadPositive(value, pointer, ctx, recipe.majorRadius);
+  if (name == "minorRadius") return ReadPositive(value, pointer, ctx, recipe.minorRadius);
   // Bounded so that a slip of the keyboard cannot ask for a mesh of millions of triangles.
   if (name == "segments") {
-    return spec.primitive == "roundedBox" ? ReadCount(value, pointer, ctx, 1, 32, spec.segments)
-                                          : ReadCount(value, pointer, ctx, 3, 256, spec.segments);
+    return recipe.primitive == "roundedBox"
+               ? ReadCount(value, pointer, ctx, 1, 32, recipe.segments)
+               : ReadCount(value, pointer, ctx, 3, 256, recipe.segments);
   }
-  if (name == "rings") return ReadCount(value, pointer, ctx, 2, 256, spec.rings);
-  if (name == "subdivisions") return ReadCount(value, pointer, ctx, 1, 256, spec.subdivisions);
-  if (name == "majorSegments") return ReadCount(value, pointer, ctx, 3, 256, spec.majorSegments);
-  if (name == "minorSegments") return ReadCount(value, pointer, ctx, 3, 256, spec.minorSegments);
+  if (name == "rings") return ReadCount(value, pointer, ctx, 2, 256, recipe.rings);
+  if (name == "subdivisions") return ReadCount(value, pointer, ctx, 1, 256, recipe.subdivisions);
+  if (name == "majorSegments") return ReadCount(value, pointer, ctx, 3, 256, recipe.majorSegments);
+  if (name == "minorSegments") return ReadCount(value, pointer, ctx, 3, 256, recipe.minorSegments);
   if (name == "part") {
-    if (!reflect::ReadString(value, pointer, ctx, spec.part)) return false;
-    if (spec.part != "base" && spec.part != "lid") {
-      ctx.Error(pointer, "expected \"base\" or \"lid\", got \"" + spec.part + "\"");
+    if (!reflect::ReadString(value, pointer, ctx, recipe.part)) return false;
+    if (recipe.part != "base" && recipe.part != "lid") {
+      ctx.Error(pointer, "expected \"base\" or \"lid\", got \"" + recipe.part + "\"");
       return false;
     }
     return true;
@@ -140,57 +141,60 @@ bool ReadParameter(std::string_view name, const Json& value, const std::string& 
   return false;
 }
 
-std::string KeyOf(const MeshSpec& spec, const PrimitiveInfo& info) {
-  std::string key = spec.primitive;
+std::string KeyOf(const MeshRecipe& recipe, const PrimitiveInfo& info) {
+  std::string key = recipe.primitive;
   for (std::string_view name : info.parameters) {
-    if (name == "size") key += fmt::format(" size={},{},{}", spec.size.x, spec.size.y, spec.size.z);
-    if (name == "radius") key += fmt::format(" radius={}", spec.radius);
-    if (name == "height") key += fmt::format(" height={}", spec.height);
-    if (name == "width") key += fmt::format(" width={}", spec.width);
-    if (name == "depth") key += fmt::format(" depth={}", spec.depth);
-    if (name == "majorRadius") key += fmt::format(" majorRadius={}", spec.majorRadius);
-    if (name == "minorRadius") key += fmt::format(" minorRadius={}", spec.minorRadius);
-    if (name == "segments") key += fmt::format(" segments={}", spec.segments);
-    if (name == "rings") key += fmt::format(" rings={}", spec.rings);
-    if (name == "subdivisions") key += fmt::format(" subdivisions={}", spec.subdivisions);
-    if (name == "majorSegments") key += fmt::format(" majorSegments={}", spec.majorSegments);
-    if (name == "minorSegments") key += fmt::format(" minorSegments={}", spec.minorSegments);
-    if (name == "part") key += " part=" + spec.part;
+    if (name == "size")
+      key += fmt::format(" size={},{},{}", recipe.size.x, recipe.size.y, recipe.size.z);
+    if (name == "radius") key += fmt::format(" radius={}", recipe.radius);
+    if (name == "height") key += fmt::format(" height={}", recipe.height);
+    if (name == "width") key += fmt::format(" width={}", recipe.width);
+    if (name == "depth") key += fmt::format(" depth={}", recipe.depth);
+    if (name == "majorRadius") key += fmt::format(" majorRadius={}", recipe.majorRadius);
+    if (name == "minorRadius") key += fmt::format(" minorRadius={}", recipe.minorRadius);
+    if (name == "segments") key += fmt::format(" segments={}", recipe.segments);
+    if (name == "rings") key += fmt::format(" rings={}", recipe.rings);
+    if (name == "subdivisions") key += fmt::format(" subdivisions={}", recipe.subdivisions);
+    if (name == "majorSegments") key += fmt::format(" majorSegments={}", recipe.majorSegments);
+    if (name == "minorSegments") key += fmt::format(" minorSegments={}", recipe.minorSegments);
+    if (name == "part") key += " part=" + recipe.part;
   }
-  if (spec.flatShaded) key += " flat";
+  if (recipe.flatShaded) key += " flat";
   return key;
 }
 
-MeshData BuildMesh(const MeshSpec& spec) {
+MeshData BuildMesh(const MeshRecipe& recipe) {
   MeshData data;
-  const std::string& p = spec.primitive;
-  if (p == "box") data = BoxMesh(spec.size);
-  if (p == "roundedBox") data = RoundedBoxMesh(spec.size, spec.radius, spec.segments);
-  if (p == "sphere") data = SphereMesh(spec.radius, spec.segments, spec.rings);
-  if (p == "cylinder") data = CylinderMesh(spec.radius, spec.height, spec.segments);
-  if (p == "capsule") data = CapsuleMesh(spec.radius, spec.height, spec.segments, spec.rings);
-  if (p == "cone") data = ConeMesh(spec.radius, spec.height, spec.segments);
-  if (p == "plane") data = PlaneMesh(spec.width, spec.depth, spec.subdivisions);
+  const std::string& p = recipe.primitive;
+  if (p == "box") data = BoxMesh(recipe.size);
+  if (p == "roundedBox") data = RoundedBoxMesh(recipe.size, recipe.radius, recipe.segments);
+  if (p == "sphere") data = SphereMesh(recipe.radius, recipe.segments, recipe.rings);
+  if (p == "cylinder") data = CylinderMesh(recipe.radius, recipe.height, recipe.segments);
+  if (p == "capsule")
+    data = CapsuleMesh(recipe.radius, recipe.height, recipe.segments, recipe.rings);
+  if (p == "cone") data = ConeMesh(recipe.radius, recipe.height, recipe.segments);
+  if (p == "plane") data = PlaneMesh(recipe.width, recipe.depth, recipe.subdivisions);
   if (p == "torus") {
-    data = TorusMesh(spec.majorRadius, spec.minorRadius, spec.majorSegments, spec.minorSegments);
+    data = TorusMesh(recipe.majorRadius, recipe.minorRadius, recipe.majorSegments,
+                     recipe.minorSegments);
   }
   if (p == "chest") {
     ChestMeshes chest = ChestMesh();
-    data = spec.part == "lid" ? std::move(chest.lid) : std::move(chest.base);
+    data = recipe.part == "lid" ? std::move(chest.lid) : std::move(chest.base);
   }
   if (p == "hat") data = HatMesh();
   if (p == "gem") data = GemMesh();
-  return spec.flatShaded ? FlatShaded(data) : data;
+  return recipe.flatShaded ? FlatShaded(data) : data;
 }
 
 // Meshes by description, built on first use and kept while the registry lives: the same few
 // props appear in every level, and a level that comes back finds them ready.
 class PrimitiveMeshCache {
  public:
-  std::shared_ptr<Mesh> Get(const MeshSpec& spec) {
-    if (spec.primitive.empty()) return nullptr;
-    std::shared_ptr<Mesh>& mesh = _meshes[spec.key];
-    if (!mesh) mesh = std::make_shared<Mesh>(BuildMesh(spec));
+  std::shared_ptr<Mesh> Get(const MeshRecipe& recipe) {
+    if (recipe.primitive.empty()) return nullptr;
+    std::shared_ptr<Mesh>& mesh = _meshes[recipe.key];
+    if (!mesh) mesh = std::make_shared<Mesh>(BuildMesh(recipe));
     return mesh;
   }
 
@@ -201,9 +205,9 @@ class PrimitiveMeshCache {
 }  // namespace
 
 template <>
-struct Codec<MeshSpec> : PlainCodec<MeshSpec> {
-  static bool Decode(const Json& j, std::string& pointer, DecodeContext& ctx, MeshSpec& out) {
-    out = MeshSpec{};
+struct Codec<MeshRecipe> : PlainCodec<MeshRecipe> {
+  static bool Decode(const Json& j, std::string& pointer, DecodeContext& ctx, MeshRecipe& out) {
+    out = MeshRecipe{};
     if (j.is_null()) return true;
     if (!j.is_object()) {
       ctx.Error(pointer,
@@ -307,20 +311,20 @@ void RegisterRenderTypes(Registry& registry) {
   auto meshes = std::make_shared<PrimitiveMeshCache>();
 
   registry.Register<MeshRenderer>("MeshRenderer")
-      .Property<MeshSpec>("mesh",
-                          [meshes](MeshRenderer& renderer, const MeshSpec& spec) {
-                            renderer.SetMesh(meshes->Get(spec));
-                          })
+      .Property<MeshRecipe>("mesh",
+                            [meshes](MeshRenderer& renderer, const MeshRecipe& recipe) {
+                              renderer.SetMesh(meshes->Get(recipe));
+                            })
       .Property<std::vector<Ref<MaterialAsset>>>(
           "materials",
           [](MeshRenderer& renderer, const std::vector<Ref<MaterialAsset>>& materials) {
             renderer.SetSharedMaterials(MaterialsOf(materials));
           })
       .Property("castShadows", &MeshRenderer::SetCastShadows)
-      .Property<MeshSpec>("lodMesh",
-                          [meshes](MeshRenderer& renderer, const MeshSpec& spec) {
-                            renderer.SetLod(meshes->Get(spec), renderer.LodDistance());
-                          })
+      .Property<MeshRecipe>("lodMesh",
+                            [meshes](MeshRenderer& renderer, const MeshRecipe& recipe) {
+                              renderer.SetLod(meshes->Get(recipe), renderer.LodDistance());
+                            })
       .Property<float>("lodDistance", [](MeshRenderer& renderer, float distance) {
         renderer.SetLod(renderer.LodMesh(), distance);
       });
