@@ -1,39 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
+#include "bench/alloc_counter.h"
 #include "platform/core/scene.h"
 #include "platform/path/path_follower.h"
 #include "platform/path/path_mesh.h"
 #include "platform/path/path_projector.h"
 #include "tests/platform/path/path_test_util.h"
-
-// Every heap allocation of this test program is counted, so that a test can show that a
-// stretch of work allocates nothing at all.
-namespace {
-std::uint64_t allocationCount = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++allocationCount;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-// The standard library's temporary buffers come through these; they must pair with free too.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocationCount;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace platform {
 namespace {
@@ -76,9 +50,9 @@ TEST(PathAllocations, SteadyFramesAllocateNothing) {
   };
   for (int i = 0; i < 200; ++i) frame(i);  // long enough to see every border position once
 
-  const std::uint64_t before = allocationCount;
+  const bench::AllocationScope allocations;
   for (int i = 0; i < 300; ++i) frame(i);
-  EXPECT_EQ(allocationCount - before, 0u);
+  EXPECT_EQ(allocations.Count(), 0u);
   EXPECT_GT(follower.Percent(), 0.0);
   EXPECT_GT(sink, 0.0);
 }

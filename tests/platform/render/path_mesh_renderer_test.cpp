@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/alloc_counter.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/data/asset_store.h"
@@ -21,30 +20,6 @@
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
 #include "tests/platform/data/data_test_support.h"
-
-// Every heap allocation of this test program is counted, so that a test can show that a
-// stretch of frames allocates nothing at all.
-namespace {
-std::uint64_t allocationCount = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++allocationCount;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocationCount;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace platform {
 namespace {
@@ -179,9 +154,9 @@ TEST(PathMeshRendererAllocations, ASwayingTubeIsRedrawnWithoutAllocating) {
   };
   for (int i = 0; i < 120; ++i) frame(i);
   const std::uint32_t version = joiner.GetMesh()->Version();
-  const std::uint64_t before = allocationCount;
+  const bench::AllocationScope allocations;
   for (int i = 120; i < 300; ++i) frame(i);
-  EXPECT_EQ(allocationCount - before, 0u);
+  EXPECT_EQ(allocations.Count(), 0u);
   EXPECT_EQ(joiner.GetMesh()->Version(), version + 180);
   EXPECT_GT(renderer->Stats().triangles, 0u);
 }
