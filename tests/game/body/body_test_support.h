@@ -39,22 +39,6 @@ inline std::string BodyLevel(int pointCount) {
                      pointCount);
 }
 
-inline constexpr std::string_view BODY_SCENE = R"({"format": "slimeline-scene", "version": 1,
-  "objects": [
-    {"name": "Start-up", "components": [{"type": "ScriptableInitializer",
-      "_dataHolders": ["data/GameDataMain"]}]},
-    {"name": "Screens", "components": [{"type": "UIManager", "_startPanel": "Screens/Start",
-      "_processPanel": "Screens/Process", "_winPanel": "Screens/Win",
-      "_failPanel": "Screens/Fail"}],
-     "children": [
-       {"name": "Start", "components": [{"type": "Panel"}]},
-       {"name": "Process", "components": [{"type": "Panel", "_hideOnStart": true}]},
-       {"name": "Win", "components": [{"type": "Panel", "_hideOnStart": true}]},
-       {"name": "Fail", "components": [{"type": "Panel", "_hideOnStart": true}]}]},
-    {"name": "Levels", "components": [{"type": "LevelManager",
-      "Levels": [{"LevelPrefab": "levels/level"}]}]}
-  ]})";
-
 inline std::string ReadSourceFile(const std::string& relative) {
   std::ifstream in(std::string(SLIMELINE_SOURCE_DIR) + "/" + relative);
   std::stringstream text;
@@ -74,7 +58,7 @@ class BodyGame {
     for (const char* material : {"materials/shirt.json", "materials/slime.json"}) {
       game.Write(material, ReadSourceFile(std::string("content/") + material));
     }
-    game.Write("scene.json", BODY_SCENE);
+    game.Write("scene.json", ONE_LEVEL_SCENE);
   }
   bool Load() {
     if (!game.Load()) return false;

@@ -38,28 +38,12 @@ constexpr std::string_view LEVEL = R"({"format": "slimeline-template", "version"
                                                {"name": "Root"}]}]}
   ]})";
 
-constexpr std::string_view SCENE = R"({"format": "slimeline-scene", "version": 1,
-  "objects": [
-    {"name": "Start-up", "components": [{"type": "ScriptableInitializer",
-      "_dataHolders": ["data/GameDataMain"]}]},
-    {"name": "Screens", "components": [{"type": "UIManager", "_startPanel": "Screens/Start",
-      "_processPanel": "Screens/Process", "_winPanel": "Screens/Win",
-      "_failPanel": "Screens/Fail"}],
-     "children": [
-       {"name": "Start", "components": [{"type": "Panel"}]},
-       {"name": "Process", "components": [{"type": "Panel", "_hideOnStart": true}]},
-       {"name": "Win", "components": [{"type": "Panel", "_hideOnStart": true}]},
-       {"name": "Fail", "components": [{"type": "Panel", "_hideOnStart": true}]}]},
-    {"name": "Levels", "components": [{"type": "LevelManager",
-      "Levels": [{"LevelPrefab": "levels/level"}]}]}
-  ]})";
-
 class PlayerTest : public testing::Test {
  protected:
   PlayerTest() {
     _game.Write("data/GameDataMain.json", test::TUNING);
     _game.Write("levels/level.json", LEVEL);
-    _game.Write("scene.json", SCENE);
+    _game.Write("scene.json", test::ONE_LEVEL_SCENE);
   }
 
   Player& Runner() { return *Player::Default(); }

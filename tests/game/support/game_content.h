@@ -59,4 +59,22 @@ inline constexpr std::string_view TUNING = R"({"format": "slimeline-data", "vers
   "playerFinishJumpDistance": 3, "playerFinishJumpHeight": 1.5, "healthPointValue": 0.5,
   "barrierDamageDelay": 0.5, "slideSensitivity": 5, "camDistanceMin": 8, "camDistanceMax": 14}})";
 
+// The start-up, the four screens' panels and a level manager whose only level is
+// "levels/level": the scene that tests of a level's contents load.
+inline constexpr std::string_view ONE_LEVEL_SCENE = R"({"format": "slimeline-scene", "version": 1,
+  "objects": [
+    {"name": "Start-up", "components": [{"type": "ScriptableInitializer",
+      "_dataHolders": ["data/GameDataMain"]}]},
+    {"name": "Screens", "components": [{"type": "UIManager", "_startPanel": "Screens/Start",
+      "_processPanel": "Screens/Process", "_winPanel": "Screens/Win",
+      "_failPanel": "Screens/Fail"}],
+     "children": [
+       {"name": "Start", "components": [{"type": "Panel"}]},
+       {"name": "Process", "components": [{"type": "Panel", "_hideOnStart": true}]},
+       {"name": "Win", "components": [{"type": "Panel", "_hideOnStart": true}]},
+       {"name": "Fail", "components": [{"type": "Panel", "_hideOnStart": true}]}]},
+    {"name": "Levels", "components": [{"type": "LevelManager",
+      "Levels": [{"LevelPrefab": "levels/level"}]}]}
+  ]})";
+
 }  // namespace game::test
