@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "bench/alloc_counter.h"
@@ -49,26 +50,31 @@ struct ScreenFixture {
     dir = std::filesystem::temp_directory_path() / "slimeline-bindings-bench";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "screen.json") << ScreenTemplate(6);
+    store = std::make_unique<AssetStore>(ContentPaths(dir), registry);
   }
   ~ScreenFixture() {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
+  // The loaded screen, or nothing (and the benchmark skipped with the loader's errors).
+  const Template* LoadScreen(benchmark::State& state) {
+    ErrorList errors;
+    const Template* screen = store->LoadTemplate("screen", errors);
+    if (!screen) state.SkipWithError(errors.ToString().c_str());
+    return screen;
+  }
+
   Registry registry;
   std::filesystem::path dir;
+  std::unique_ptr<AssetStore> store;
 };
 
 // Building (and destroying) one copy of a loaded six-button screen: 26 elements, every value
 // written through its component's setter.
 void BM_InstantiateScreen(benchmark::State& state) {
   ScreenFixture fixture;
-  AssetStore store(ContentPaths(fixture.dir), fixture.registry);
-  ErrorList errors;
-  const Template* screen = store.LoadTemplate("screen", errors);
-  if (!screen) {
-    state.SkipWithError(errors.ToString().c_str());
-    return;
-  }
+  const Template* screen = fixture.LoadScreen(state);
+  if (!screen) return;
   Scene scene;
   scene.System<Canvas>().SetScreenSize({1080.0f, 1920.0f});
   for (auto _ : state) {
@@ -82,13 +88,8 @@ BENCHMARK(BM_InstantiateScreen)->Unit(benchmark::kMicrosecond);
 // hit testing and the draw list.
 void BM_LoadedScreenFrame(benchmark::State& state) {
   ScreenFixture fixture;
-  AssetStore store(ContentPaths(fixture.dir), fixture.registry);
-  ErrorList errors;
-  const Template* screen = store.LoadTemplate("screen", errors);
-  if (!screen) {
-    state.SkipWithError(errors.ToString().c_str());
-    return;
-  }
+  const Template* screen = fixture.LoadScreen(state);
+  if (!screen) return;
   Scene scene;
   scene.System<Canvas>().SetScreenSize({1080.0f, 1920.0f});
   Instantiate(*screen, scene);
