@@ -8,28 +8,16 @@
 #include <tuple>
 
 #include "platform/render/primitives.h"
+#include "tests/platform/render/mesh_edges.h"
 
 namespace platform {
 namespace {
 
-using Key = std::tuple<long, long, long>;
-Key Quantise(const Vec3& p) {
-  return {std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
-}
 
 // Closed and consistently wound: with vertices welded by position, every edge is used exactly
 // once in each direction, so every edge is shared by exactly two triangles.
 ::testing::AssertionResult IsClosed(const MeshData& mesh) {
-  std::map<std::pair<Key, Key>, int> edges;
-  for (const auto& sub : mesh.subMeshes) {
-    for (std::size_t t = 0; t + 2 < sub.size(); t += 3) {
-      for (int k = 0; k < 3; ++k) {
-        const Key a = Quantise(mesh.positions[sub[t + k]]);
-        const Key b = Quantise(mesh.positions[sub[t + (k + 1) % 3]]);
-        if (a != b) ++edges[{a, b}];
-      }
-    }
-  }
+  const auto edges = test::DirectedEdgeUses(mesh);
   for (const auto& [edge, count] : edges) {
     auto reverse = edges.find({edge.second, edge.first});
     const int back = reverse == edges.end() ? 0 : reverse->second;
