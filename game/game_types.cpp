@@ -12,6 +12,7 @@
 #include "game/core/startup.h"
 #include "game/core/ui_manager.h"
 #include "game/finish/finish.h"
+#include "game/obstacles/obstacle_types.h"
 #include "game/runner/camera_manager.h"
 #include "game/runner/part_holder.h"
 #include "game/runner/player.h"
@@ -70,6 +71,8 @@ void RegisterGameTypes(platform::Registry& registry) {
   registry.Register<StretchyBody>("StretchyBody");
   registry.Register<CuttedBodyPart>("CuttedBodyPart");
   registry.Register<BodyDebugCut>("BodyDebugCut");
+
+  RegisterObstacleTypes(registry);
 
   registry.Register<StartPanel>("StartPanel");
   registry.Register<FailPanel>("FailPanel");
