@@ -1,5 +1,6 @@
 #include "game/game_types.h"
 
+#include "game/body/body_colliders.h"
 #include "game/body/body_debug_cut.h"
 #include "game/body/cutted_body_part.h"
 #include "game/body/piece_toss.h"
@@ -16,6 +17,7 @@
 #include "game/runner/camera_manager.h"
 #include "game/runner/part_holder.h"
 #include "game/runner/player.h"
+#include "game/runner/player_animation_controller.h"
 #include "game/runner/road_singleton.h"
 #include "game/runner/slide_area.h"
 #include "game/runner/user_controll.h"
@@ -66,11 +68,13 @@ void RegisterGameTypes(platform::Registry& registry) {
   registry.Register<SlideArea>("SlideArea");
   registry.Register<UserControll>("UserControll");
   registry.Register<CameraManager>("CameraManager");
+  registry.Register<PlayerAnimationController>("PlayerAnimationController");
   registry.Register<ResolutionHandler>("ResolutionHandler");
 
   registry.Register<StretchyBody>("StretchyBody");
   registry.Register<CuttedBodyPart>("CuttedBodyPart");
   registry.Register<BodyDebugCut>("BodyDebugCut");
+  registry.Register<BodyColliders>("BodyColliders");
 
   RegisterObstacleTypes(registry);
 

@@ -5,6 +5,7 @@
 #include "game/body/cutted_body_part.h"
 #include "game/body/stretchy_body.h"
 #include "game/core/ui_manager.h"
+#include "game/obstacles/body_collision_tracker.h"
 #include "game/runner/user_controll.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -25,6 +26,10 @@ bool BodyDebugCut::Cut() {
   const float fraction = platform::Clamp01(_cutFraction);
   const auto index = static_cast<std::size_t>(std::lround(fraction * (points.size() - 1)));
   const platform::Vec3 at = body->WorldPosition(*points[index]);
+  // Through the runner's tracker when it has one, as a barrier's cut: the head rides the piece.
+  if (BodyCollisionTracker* tracker = GetComponentInParent<BodyCollisionTracker>()) {
+    return tracker->Cut(at, at) != nullptr;
+  }
   CuttedBodyPart* piece = body->DamageReaction(at, true, false, true);
   if (!piece) return false;
   // As a barrier's cut will: the head clings to the piece for a moment, then springs back.

@@ -57,6 +57,13 @@ platform::Vec3 BodyPoint::GetPosition() const {
   return Quaderp(root, control, head, p);
 }
 
+platform::Vec3 BodyPoint::GetWorldPosition() const {
+  const PartHolder* parts = _parts.Get();
+  const platform::Transform* body = parts && parts->Root() ? parts->Root()->Parent() : nullptr;
+  const platform::Vec3 local = GetPosition();
+  return body ? body->TransformPoint(local) : local;
+}
+
 float BodyPoint::GetSize() const {
   const PartHolder* parts = _parts.Get();
   const GameDataMain* tuning = GameDataMain::Default();

@@ -34,6 +34,9 @@ class BodyPoint final : public platform::Tracked {
 
   // In the body's local space.
   platform::Vec3 GetPosition() const;
+  // In world space: the local position carried by the body's transform, so that what follows
+  // the point moves on with the runner.
+  platform::Vec3 GetWorldPosition() const;
   // The thickness factor of the body here (1 is the mesh's own radius).
   float GetSize() const;
 

@@ -2,6 +2,8 @@
 
 #include "game/obstacles/barrier.h"
 #include "game/obstacles/barrier_activator.h"
+#include "game/obstacles/body_collision_tracker.h"
+#include "game/obstacles/head_collision_tracker.h"
 #include "game/obstacles/hide_after_player.h"
 
 namespace game {
@@ -10,6 +12,8 @@ void RegisterObstacleTypes(platform::Registry& registry) {
   registry.Register<HideAfterPlayer>("HideAfterPlayer");
   registry.Register<Barrier>("Barrier");
   registry.Register<BarrierActivator>("BarrierActivator");
+  registry.Register<HeadCollisionTracker>("HeadCollisionTracker");
+  registry.Register<BodyCollisionTracker>("BodyCollisionTracker");
 }
 
 }  // namespace game

@@ -38,6 +38,20 @@ void UserControll::OnFirstFrame() {
     slide->onBeginDrag.Subscribe(*this, [this] { HandleSlideBeginDrag(); });
     slide->onEndDrag.Subscribe(*this, [this] { HandleSlideEndDrag(); });
   }
+  if (!_bodyCollisionTracker) _bodyCollisionTracker = GetComponentInParent<BodyCollisionTracker>();
+  if (!_headCollisionTracker && _bodyCollisionTracker) {
+    _headCollisionTracker =
+        _bodyCollisionTracker->GetComponentInChildren<HeadCollisionTracker>(true);
+  }
+  auto follow = [this](platform::Transform* piece, platform::Vec3 point) {
+    HandleOnBodyCutted(piece, point);
+  };
+  if (HeadCollisionTracker* head = _headCollisionTracker.Get()) {
+    head->OnHeadCutted.Subscribe(*this, follow);
+  }
+  if (BodyCollisionTracker* body = _bodyCollisionTracker.Get()) {
+    body->OnBodyCutted.Subscribe(*this, follow);
+  }
   _parts = GetComponentInParent<PartHolder>();
   PartHolder* parts = _parts.Get();
   const GameDataMain* tuning = GameDataMain::Default();
@@ -54,6 +68,12 @@ void UserControll::OnDestroyed() {
     slide->onDrag.UnsubscribeAll(*this);
     slide->onBeginDrag.UnsubscribeAll(*this);
     slide->onEndDrag.UnsubscribeAll(*this);
+  }
+  if (HeadCollisionTracker* head = _headCollisionTracker.Get()) {
+    head->OnHeadCutted.UnsubscribeAll(*this);
+  }
+  if (BodyCollisionTracker* body = _bodyCollisionTracker.Get()) {
+    body->OnBodyCutted.UnsubscribeAll(*this);
   }
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "game/obstacles/body_collision_tracker.h"
+#include "game/obstacles/head_collision_tracker.h"
 #include "game/runner/part_holder.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/life.h"
 #include "platform/core/math.h"
+#include "platform/core/routine.h"
 #include "platform/core/transform.h"
 #include "platform/data/registry.h"
 #include "platform/path/path_follower.h"
@@ -19,14 +22,16 @@ class SlideArea;
 // towards it every physics step. After a cut, the head clings to the cut-off piece for
 // `stickyDelay` seconds, then breaks free and springs back.
 //
-// The collision trackers raise their cut events into HandleOnBodyCutted; until they exist, a
-// debug key or a test calls it. The finish run and the win posture take over the physics step
+// Hears the collision trackers' cut events (HandleOnBodyCutted); the trackers are designer-set
+// or, left empty, the runner's own. The finish run and the win posture take over the physics step
 // once the runner is in finish mode or has won; they come with the finish.
 class UserControll final : public platform::Component {
  public:
   template <class T>
   static void Describe(platform::TypeBuilder<T>& type) {
     type.Field("_follower", &UserControll::_follower)
+        .Field("_headCollisionTracker", &UserControll::_headCollisionTracker)
+        .Field("_bodyCollisionTracker", &UserControll::_bodyCollisionTracker)
         .Field("_partsOnStick", &UserControll::_partsOnStick)
         .Field("_partsOnBreak", &UserControll::_partsOnBreak);
   }
@@ -65,6 +70,8 @@ class UserControll final : public platform::Component {
   platform::Routine SetCuttedHead(platform::Ref<platform::Transform> piece);
 
   platform::Ref<platform::PathFollower> _follower;
+  platform::Ref<HeadCollisionTracker> _headCollisionTracker;
+  platform::Ref<BodyCollisionTracker> _bodyCollisionTracker;
   platform::Ref<platform::ParticleSystem> _partsOnStick;
   platform::Ref<platform::ParticleSystem> _partsOnBreak;
   bool _isControllable = true;

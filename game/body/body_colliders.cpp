@@ -1,0 +1,53 @@
+#include "game/body/body_colliders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/body/stretchy_body.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
+
+namespace game {
+
+void BodyColliders::OnFirstFrame() {
+  if (_count < 1 || !(_radius > 0.0f)) {
+    platform::LogError("body.colliders",
+                       "'{}': BodyColliders needs _count >= 1 and _radius > 0 (got {} and {}); "
+                       "the body touches nothing",
+                       Owner().Name(), _count, _radius);
+    return;
+  }
+  _spheres.reserve(static_cast<std::size_t>(_count));
+  for (int i = 0; i < _count; ++i) {
+    platform::Object& sphere =
+        GetScene().CreateObject("Body Collider " + std::to_string(i), &GetTransform());
+    sphere.SetLayer(Owner().Layer());
+    sphere.AddComponent<platform::SphereCollider>().SetRadius(_radius);
+    _spheres.emplace_back(sphere.GetTransform());
+  }
+  Place();
+}
+
+void BodyColliders::OnPhysicsStep() { Place(); }
+
+// Evenly along the body's points, the last sphere on the top point.
+void BodyColliders::Place() {
+  const StretchyBody* body = GetComponent<StretchyBody>();
+  if (!body || _spheres.empty()) return;
+  const auto& points = body->Points();
+  if (points.size() < 2) return;
+  const std::size_t last = points.size() - 1;
+  const std::size_t count = _spheres.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    platform::Transform* sphere = _spheres[i].Get();
+    if (!sphere) continue;
+    const double fraction = static_cast<double>(i + 1) / static_cast<double>(count);
+    const auto index = std::min(last, static_cast<std::size_t>(std::lround(fraction * last)));
+    sphere->SetPosition(body->WorldPosition(*points[index]));
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/life.h"
+#include "platform/data/registry.h"
+
+namespace platform {
+class Transform;
+}  // namespace platform
+
+namespace game {
+
+// What obstacles and pickups touch of the body: a row of spheres from just above the root to
+// the top point, moved along the body every physics step. Beside the StretchyBody; the spheres
+// are children of its object, on its layer, and belong to the runner's rigid body. The head
+// model brings colliders of its own.
+class BodyColliders final : public platform::Component {
+ public:
+  template <class T>
+  static void Describe(platform::TypeBuilder<T>& type) {
+    type.Field("_count", &BodyColliders::_count).Field("_radius", &BodyColliders::_radius);
+  }
+
+  // Root end first; empty before the first frame.
+  const std::vector<platform::Ref<platform::Transform>>& Spheres() const { return _spheres; }
+
+ protected:
+  void OnFirstFrame() override;
+  void OnPhysicsStep() override;
+
+ private:
+  void Place();
+
+  int _count = 6;
+  float _radius = 0.45f;
+  std::vector<platform::Ref<platform::Transform>> _spheres;
+};
+
+}  // namespace game
