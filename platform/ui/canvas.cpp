@@ -9,6 +9,7 @@
 #include "platform/ui/draw_builder.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_resources.h"
+#include "platform/ui/world_label.h"
 
 namespace platform {
 
@@ -95,6 +96,36 @@ void Canvas::Unregister(RectTransform& rect) {
   std::erase(_roots, &rect);
 }
 
+void Canvas::AddWorldLabel(WorldLabel& label) {
+  if (std::find(_worldLabels.begin(), _worldLabels.end(), &label) != _worldLabels.end()) return;
+  _worldLabels.push_back(&label);
+  // Room for every label to be seen at once, so that a frame never grows it.
+  _worldDraws.reserve(_worldLabels.size());
+}
+
+void Canvas::RemoveWorldLabel(WorldLabel& label) { std::erase(_worldLabels, &label); }
+
+void Canvas::BuildWorldLabels(DrawBuilder& builder) {
+  _worldDraws.clear();
+  if (_worldLabels.empty()) return;
+  const std::optional<WorldLabel::View> view = WorldLabel::MainView(_scene, _screenSize);
+  if (!view) return;
+  const UiResources& resources = Resources();
+  for (std::size_t i = 0; i < _worldLabels.size(); ++i) {
+    if (const auto placement = _worldLabels[i]->Place(*view, resources)) {
+      _worldDraws.push_back({_worldLabels[i], placement->toScreen, placement->depth, i});
+    }
+  }
+  // Farthest first, like the scene behind them; labels at one depth in the order they started.
+  std::sort(_worldDraws.begin(), _worldDraws.end(), [](const WorldDraw& a, const WorldDraw& b) {
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.order < b.order;
+  });
+  for (const WorldDraw& draw : _worldDraws) {
+    draw.label->Draw(builder, {draw.toScreen, draw.depth}, resources);
+  }
+}
+
 void Canvas::CollectRoots() {
   UpdateScale();
   _roots.clear();
@@ -139,6 +170,7 @@ void Canvas::BuildDrawList() {
   CollectRoots();
   _drawList.Clear();
   DrawBuilder builder(_drawList);
+  BuildWorldLabels(builder);
   for (RectTransform* root : _roots) LayOut(*root, nullptr, {}, &builder);
 }
 

@@ -15,6 +15,7 @@ namespace platform {
 class DrawBuilder;
 class Graphic;
 struct UiResources;
+class WorldLabel;
 
 // The screen overlay of a scene: lays out every RectTransform, routes the primary pointer to the
 // topmost element under it, and builds the draw list that the renderer draws after the 3-D scene.
@@ -22,6 +23,9 @@ struct UiResources;
 // Canvas units: the reference resolution (1080 × 1920, portrait) scaled to the screen by a
 // factor that moves, by `MatchWidthOrHeight`, from fitting the width (0) to fitting the height
 // (1), geometrically, so that 0.5 treats a too-wide and a too-tall screen alike.
+//
+// World labels (text floating over 3-D objects) are drawn first, farthest first, so that the
+// screen's own elements cover them.
 //
 // Each frame: EarlyFrame raises pointer events from Input::Pointer() (laying out first while the
 // pointer is pressed); LateFrame lays out again, after the game has moved things, and builds the
@@ -87,8 +91,19 @@ class Canvas final : public SceneSystem {
     bool blocksRaycasts = true;
   };
 
+  // A world label's place in the draw list this frame.
+  struct WorldDraw {
+    WorldLabel* label;
+    Affine2 toScreen;
+    float depth;
+    std::size_t order;
+  };
+
   void Register(RectTransform& rect);
   void Unregister(RectTransform& rect);
+  void AddWorldLabel(WorldLabel& label);
+  void RemoveWorldLabel(WorldLabel& label);
+  void BuildWorldLabels(DrawBuilder& builder);
   void CollectRoots();
   void LayOut(RectTransform& rect, const RectTransform::Layout* parent, GroupState group,
               DrawBuilder* builder);
@@ -111,6 +126,8 @@ class Canvas final : public SceneSystem {
   std::vector<RectTransform*> _rects;  // every created element, in registration order
   std::vector<RectTransform*> _roots;  // top-level elements in draw order, rebuilt per pass
   long _registrations = 0;
+  std::vector<WorldLabel*> _worldLabels;  // running ones, in the order they started
+  std::vector<WorldDraw> _worldDraws;     // this frame's visible ones; capacity kept
   DrawList2D _drawList;
 
   // The pointer's press and drag, held by the handlers that took them.
@@ -123,6 +140,7 @@ class Canvas final : public SceneSystem {
   Vec2 _lastPosition{0.0f};
 
   friend class RectTransform;
+  friend class WorldLabel;
 };
 
 // The screen pixel (origin top-left, +y down) where a world point appears, for a camera's

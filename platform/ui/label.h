@@ -6,24 +6,19 @@
 
 #include "platform/ui/graphic.h"
 #include "platform/ui/rich_text.h"
+#include "platform/ui/text_layout.h"
 
 namespace platform {
-
-class Font;
-class SpriteAtlas;
-
-enum class TextAlign { Left, Center, Right };
-enum class TextVerticalAlign { Top, Middle, Bottom };
 
 // Rich text in its element's rectangle (see ParseRichText for the tags): inline sprites sit at
 // text height, centred on the digits; an outline and a drop shadow keep it legible over the 3-D
 // scene. Not a raycast target by default, so text never steals a press from what lies beneath.
-// Layout is redone only when the text, its look or the rectangle changes, without allocating
-// once the label has held a text as long.
+// Layout is redone only when the text, its look or the rectangle changes (a colour change only
+// recolours the laid-out glyphs), without allocating once the label has held a text as long.
 class Label final : public Graphic {
  public:
-  static constexpr float SPRITE_SCALE = 1.05f;  // sprite height per font size
-  static constexpr float MIN_SHRINK = 0.3f;     // shrink-to-fit goes no smaller than this
+  static constexpr float SPRITE_SCALE = TextLayout::SPRITE_SCALE;  // sprite height per font size
+  static constexpr float MIN_SHRINK = 0.3f;  // shrink-to-fit goes no smaller than this
 
   Label() : Graphic(false) {}
 
@@ -32,31 +27,31 @@ class Label final : public Graphic {
   // The em size in canvas units.
   float FontSize() const { return _fontSize; }
   void SetFontSize(float size);
-  TextAlign Align() const { return _align; }
+  TextAlign Align() const { return _style.align; }
   void SetAlign(TextAlign align);
-  TextVerticalAlign VerticalAlign() const { return _verticalAlign; }
+  TextVerticalAlign VerticalAlign() const { return _style.verticalAlign; }
   void SetVerticalAlign(TextVerticalAlign align);
   // Breaks lines at spaces to fit the rectangle's width; '\n' always breaks.
-  bool Wrap() const { return _wrap; }
+  bool Wrap() const { return _style.wrap; }
   void SetWrap(bool wrap);
   // Text too big for the rectangle is drawn smaller until it fits (a count-up that grows a digit),
   // down to MIN_SHRINK of the font size.
   bool ShrinkToFit() const { return _shrinkToFit; }
   void SetShrinkToFit(bool shrink);
   // The size the text was last laid out at: the font size, or less when shrunk to fit.
-  float LaidOutFontSize() const { return _laidOutFontSize; }
+  float LaidOutFontSize() const { return _layout.Size(); }
   // Multiplies the font's distance between baselines.
-  float LineSpacing() const { return _lineSpacing; }
+  float LineSpacing() const { return _style.lineSpacing; }
   void SetLineSpacing(float spacing);
 
   // Width 0 switches the outline off; canvas units.
   void SetOutline(const Color& color, float width);
-  const Color& OutlineColor() const { return _outlineColor; }
-  float OutlineWidth() const { return _outlineWidth; }
+  const Color& OutlineColor() const { return _effects.outlineColor; }
+  float OutlineWidth() const { return _effects.outlineWidth; }
   // A zero offset switches the shadow off; canvas units, +y down.
   void SetShadow(const Color& color, Vec2 offset);
-  const Color& ShadowColor() const { return _shadowColor; }
-  const Vec2& ShadowOffset() const { return _shadowOffset; }
+  const Color& ShadowColor() const { return _effects.shadowColor; }
+  const Vec2& ShadowOffset() const { return _effects.shadowOffset; }
 
   // The laid-out text's width and height in canvas units (lays out now).
   Vec2 TextSize();
@@ -68,43 +63,19 @@ class Label final : public Graphic {
              Canvas& canvas) override;
 
  private:
-  struct Quad {
-    Vec2 min, max, uvMin, uvMax;
-    Color color;
-    bool sprite;
-  };
-  struct Line {
-    std::size_t begin, end;
-    float width;
-  };
-
-  // Lays the parsed items out at `size`.
-  void LayOut(const Font& font, const SpriteAtlas& sprites, Vec2 rectMin, Vec2 rectMax, float size);
-  float Advance(const RichTextItem& item, const Font& font, const SpriteAtlas& sprites,
-                float size) const;
   void EnsureLaidOut(Canvas& canvas, Vec2 rectMin, Vec2 rectMax);
 
   std::string _text;
   float _fontSize = 64.0f;
-  TextAlign _align = TextAlign::Center;
-  TextVerticalAlign _verticalAlign = TextVerticalAlign::Middle;
-  bool _wrap = false;
+  TextLayoutStyle _style;
   bool _shrinkToFit = false;
-  float _lineSpacing = 1.0f;
-  Color _outlineColor = Color::Black();
-  float _outlineWidth = 0.0f;
-  Color _shadowColor = Color(0.0f, 0.0f, 0.0f, 0.35f);
-  Vec2 _shadowOffset{0.0f};
+  TextEffects _effects;
 
   bool _dirty = true;
   Color _laidOutColor;
   Vec2 _laidOutMin{0.0f};
   Vec2 _laidOutMax{0.0f};
-  Vec2 _textSize{0.0f};
-  float _laidOutFontSize = 0.0f;
-  std::vector<RichTextItem> _items;
-  std::vector<Line> _lines;
-  std::vector<Quad> _quads;
+  TextLayout _layout;
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite_atlas.h"
+#include "platform/ui/world_label.h"
 
 namespace platform {
 
@@ -137,6 +138,25 @@ void RegisterUiTypes(Registry& registry) {
           "shadowColor",
           [](Label& label, Color color) { label.SetShadow(color, label.ShadowOffset()); })
       .Property<Vec2>("shadowOffset", [](Label& label, Vec2 offset) {
+        label.SetShadow(label.ShadowColor(), offset);
+      });
+
+  // Sizes in world units: text that floats over a 3-D object in a template.
+  registry.Register<WorldLabel>("WorldLabel")
+      .Property<std::string>(
+          "text", [](WorldLabel& label, const std::string& text) { label.SetText(text); })
+      .Property("fontSize", &WorldLabel::SetFontSize)
+      .Property("color", &WorldLabel::SetColor)
+      .Property<Color>(
+          "outlineColor",
+          [](WorldLabel& label, Color color) { label.SetOutline(color, label.OutlineWidth()); })
+      .Property<float>(
+          "outlineWidth",
+          [](WorldLabel& label, float width) { label.SetOutline(label.OutlineColor(), width); })
+      .Property<Color>(
+          "shadowColor",
+          [](WorldLabel& label, Color color) { label.SetShadow(color, label.ShadowOffset()); })
+      .Property<Vec2>("shadowOffset", [](WorldLabel& label, Vec2 offset) {
         label.SetShadow(label.ShadowColor(), offset);
       });
 

@@ -12,6 +12,7 @@
 #include "platform/ui/drag_surface.h"
 #include "platform/ui/label.h"
 #include "platform/ui/ui_resources.h"
+#include "platform/ui/world_label.h"
 #include "tests/platform/data/data_test_support.h"
 #include "tests/platform/ui/ui_fixture.h"
 
@@ -69,7 +70,11 @@ constexpr const char* PANEL = R"({"format": "slimeline-template", "version": 1,
     {"name": "Play", "components": [
       {"type": "RectTransform"}, {"type": "Image", "sprite": null},
       {"type": "Button", "interactable": false, "target": "Rounded"}]},
-    {"name": "Surface", "components": [{"type": "RectTransform"}, {"type": "DragSurface"}]}
+    {"name": "Surface", "components": [{"type": "RectTransform"}, {"type": "DragSurface"}]},
+    {"name": "Floating", "components": [
+      {"type": "WorldLabel", "text": "+1", "fontSize": 0.8, "color": [1, 0.5, 0, 0],
+       "outlineColor": "#000000", "outlineWidth": 0.05, "shadowColor": [0, 0, 0, 0.5],
+       "shadowOffset": [0, 0.04]}]}
   ]
 })";
 
@@ -145,6 +150,16 @@ TEST_F(UiTypesTest, LoadedElementsMatchTheSameValuesSetInCode) {
   EXPECT_FALSE(button->Interactable());
   EXPECT_EQ(button->TargetGraphic(), rounded);
   EXPECT_NE(root.FindChild("Surface")->GetComponent<DragSurface>(), nullptr);
+
+  const auto* floating = root.FindChild("Floating")->GetComponent<WorldLabel>();
+  ASSERT_NE(floating, nullptr);
+  EXPECT_EQ(floating->Text(), "+1");
+  EXPECT_EQ(floating->FontSize(), 0.8f);
+  EXPECT_EQ(floating->GetColor(), Color(1.0f, 0.5f, 0.0f, 0.0f));
+  EXPECT_EQ(floating->OutlineColor(), Color::Black());
+  EXPECT_EQ(floating->OutlineWidth(), 0.05f);
+  EXPECT_EQ(floating->ShadowColor(), Color(0, 0, 0, 0.5f));
+  EXPECT_EQ(floating->ShadowOffset(), Vec2(0, 0.04f));
 }
 
 TEST_F(UiTypesTest, SpriteNamesAreTheAtlasNames) {
@@ -181,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "align: expected one of Left, Center, Right, got \"Centre\""},
         BadValue{R"({"type": "Label", "fontSize": "big"})",
                  "fontSize: expected a number, got a string"},
+        BadValue{R"({"type": "WorldLabel", "text": 1})", "text: expected a string, got a number"},
         BadValue{R"({"type": "Image", "imageType": "Tiled"})",
                  "imageType: expected one of Simple, Sliced, got \"Tiled\""},
         BadValue{R"({"type": "Image", "sprite": 18})",
