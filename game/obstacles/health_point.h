@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/life.h"
+#include "platform/core/math.h"
+#include "platform/core/transform.h"
+#include "platform/data/registry.h"
+#include "platform/ui/world_label.h"
+
+namespace game {
+
+class BodyPoint;
+
+// A pickup on the road. The first touch of a body part with a collision tracker grows the body
+// (the tracker's work) and absorbs the pickup: its model is drawn onto the nearest body point
+// while it shrinks and its material fades, its floating text pops up, and one second later the
+// pickup is gone. It can be taken once only.
+class HealthPoint final : public platform::Component {
+ public:
+  template <class T>
+  static void Describe(platform::TypeBuilder<T>& type) {
+    type.Field("_model", &HealthPoint::_model, platform::FieldFlags::Required)
+        .Field("_pointText", &HealthPoint::_pointText);
+  }
+
+  static constexpr float ABSORB_SECONDS = 1.0f;
+  static constexpr float MODEL_END_SCALE = 0.1f;
+  static constexpr float TEXT_END_HEIGHT = 2.0f;
+
+  bool IsCollisionable() const { return _isCollisionable; }
+
+ protected:
+  void OnTriggerEntered(platform::Collider& other) override;
+  void OnPhysicsStep() override;
+
+ private:
+  void AnimTransforms();
+  void ShowText();
+  void FadeMaterial();
+
+  platform::Ref<platform::Transform> _model;
+  platform::Ref<platform::WorldLabel> _pointText;
+
+  bool _isCollisionable = true;
+  float _lerpValue = 0.0f;
+  platform::Vec3 _positionToPoint{0.0f};
+  // A Ref, so that a body point removed by a cut stops the follow instead of dangling.
+  platform::Ref<BodyPoint> _point;
+};
+
+}  // namespace game
