@@ -1,0 +1,104 @@
+#include "game/obstacles/health_point.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/obstacles/hide_after_player.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "tests/game/obstacles/runner_level.h"
+
+namespace game {
+namespace {
+
+// Two pickups of the same template on the runner's line, 8 m and 40 m ahead, and a kinematic
+// prop with no tracker that sits in the first one's trigger from the start.
+constexpr std::string_view PICKUPS = R"(
+    {"template": "templates/health_point", "name": "Near", "transform": {"position": [0, 0, 8]}},
+    {"template": "templates/health_point", "name": "Far", "transform": {"position": [0, 0, 40]}},
+    {"name": "Prop", "transform": {"position": [0, 0.9, 8]}, "components": [
+      {"type": "Rigidbody", "isKinematic": true},
+      {"type": "SphereCollider", "radius": 0.2}]})";
+
+class HealthPointTest : public testing::Test {
+ protected:
+  HealthPointTest() : _level(PICKUPS) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(_level.Load()) << _level.game.errors;
+    _near = _level.Find("Near");
+    _far = _level.Find("Far");
+    ASSERT_TRUE(_near && _far);
+  }
+
+  static platform::Transform& Model(platform::Object& pickup) {
+    return pickup.FindChild("Model")->GetTransform();
+  }
+  static std::shared_ptr<platform::Material> Material(platform::Object& pickup) {
+    return Model(pickup).Owner().GetComponent<platform::MeshRenderer>()->SharedMaterial();
+  }
+  // Runs until the runner has taken the near pickup.
+  void RunToTheNearPickup() {
+    _level.StartRun();
+    for (int i = 0; i < 200 && _level.Runner().height < 2.25f; ++i) _level.Steps(1);
+    ASSERT_FLOAT_EQ(_level.Runner().height, 2.5f);
+  }
+
+  test::RunnerLevel _level;
+  platform::Ref<platform::Object> _near;
+  platform::Ref<platform::Object> _far;
+};
+
+TEST_F(HealthPointTest, WaitsUntouchedForABodyAndIgnoresWhatHasNoTracker) {
+  const platform::Vec3 model = Model(*_near).Position();
+  _level.Seconds(1.0);  // the prop has been in its trigger all along
+  EXPECT_TRUE(_near->GetComponent<HealthPoint>()->IsCollisionable());
+  EXPECT_EQ(Model(*_near).Position(), model);
+  RunToTheNearPickup();
+  EXPECT_FALSE(_near->GetComponent<HealthPoint>()->IsCollisionable());
+}
+
+// The model is drawn onto its body point's place in the world, so it rides on with the runner
+// instead of staying behind where the pickup stood.
+TEST_F(HealthPointTest, TheModelIsDrawnOntoTheBodyAndMovesOnWithIt) {
+  RunToTheNearPickup();
+  const float takenAt = _level.Runner().GetTransform().Position().z;
+  _level.Seconds(0.9);
+  const float runnerZ = _level.Runner().GetTransform().Position().z;
+  ASSERT_GT(runnerZ - takenAt, 8.0f);
+  ASSERT_TRUE(_near);
+  const platform::Vec3 model = Model(*_near).Position();
+  // Its target keeps the offset the pickup's root had from the body point when taken.
+  EXPECT_NEAR(model.z, runnerZ + (8.0f - takenAt), 0.5f);
+  EXPECT_NEAR(model.x, 0.0f, 0.3f);
+  EXPECT_LT(Model(*_near).LocalScale().x, 0.5f);
+}
+
+TEST_F(HealthPointTest, FadesACopyOfItsMaterialAndIsGoneASecondAfterTheTouch) {
+  const std::shared_ptr<platform::Material> shared = Material(*_near);
+  ASSERT_EQ(Material(*_far), shared);
+  RunToTheNearPickup();
+  _level.Steps(1);
+  EXPECT_EQ(_near->GetComponentInChildren<HideAfterPlayer>(), nullptr)
+      << "a taken pickup ends by itself, not by being passed";
+  _level.Seconds(0.5);
+  ASSERT_TRUE(_near);
+  const std::shared_ptr<platform::Material> copy = Material(*_near);
+  EXPECT_NE(copy, shared);
+  EXPECT_LT(copy->GetColor("_BaseColor").a, 0.5f);
+  EXPECT_FLOAT_EQ(copy->GetFloat("_WaveSpeed"), 0.0f);
+  EXPECT_GT(copy->GetFloat("_SquishFactor"), 0.0f);
+  // The other pickup of the template keeps its look.
+  EXPECT_EQ(Material(*_far), shared);
+  EXPECT_FLOAT_EQ(shared->GetColor("_BaseColor").a, 1.0f);
+  EXPECT_GT(shared->GetFloat("_WaveSpeed"), 0.0f);
+
+  _level.Seconds(0.55);
+  EXPECT_FALSE(_near);
+  EXPECT_TRUE(_far);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "game/body/stretchy_body.h"
+#include "game/core/level_manager.h"
+#include "game/core/ui_manager.h"
+#include "game/obstacles/body_collision_tracker.h"
+#include "game/obstacles/head_collision_tracker.h"
+#include "game/runner/player.h"
+#include "platform/core/object.h"
+#include "tests/game/support/game_content.h"
+
+namespace game::test {
+
+// The game's own runner on a straight 100 m road, and whatever objects a test places beside it
+// in the level.
+inline std::string RunnerLevelFile(std::string_view extraObjects) {
+  return fmt::format(R"({{"format": "slimeline-template", "version": 1, "name": "Level",
+  "children": [
+    {{"name": "Road", "components": [{{"type": "Path", "settings": {{"interpolation": "Linear"}},
+      "points": [{{"position": [0, 0, 0]}}, {{"position": [0, 0, 100]}}]}},
+      {{"type": "RoadSingleton"}}]}},
+    {{"name": "Finish", "components": [{{"type": "Finish", "_spline": "Finish/Ramp"}}],
+     "children": [{{"name": "Ramp", "components": [{{"type": "Path",
+       "settings": {{"interpolation": "Linear"}},
+       "points": [{{"position": [0, 0, 100]}}, {{"position": [0, 0, 120]}}]}}]}}]}},
+    {{"template": "templates/runner", "name": "Runner",
+     "overrides": [{{"object": "", "type": "PathFollower", "path": "Road"}}]}}{}{}
+  ]}})",
+                     extraObjects.empty() ? "" : ",\n", extraObjects);
+}
+
+inline constexpr std::string_view RUNNER_SCENE = R"({"format": "slimeline-scene", "version": 1,
+  "layers": ["Default", "RoadEnvironment", "Player"],
+  "ignoreCollisions": [["Player", "Player"]],
+  "objects": [
+    {"name": "Start-up", "components": [{"type": "ScriptableInitializer",
+      "_dataHolders": ["data/GameDataMain"]}]},
+    {"name": "Screens", "components": [{"type": "UIManager", "_startPanel": "Screens/Start",
+      "_processPanel": "Screens/Process", "_winPanel": "Screens/Win",
+      "_failPanel": "Screens/Fail"}],
+     "children": [
+       {"name": "Start", "components": [{"type": "Panel"}]},
+       {"name": "Process", "components": [{"type": "Panel", "_hideOnStart": true}]},
+       {"name": "Win", "components": [{"type": "Panel", "_hideOnStart": true}]},
+       {"name": "Fail", "components": [{"type": "Panel", "_hideOnStart": true}]}]},
+    {"name": "Levels", "components": [{"type": "LevelManager",
+      "Levels": [{"LevelPrefab": "levels/level"}]}]}
+  ]})";
+
+// Runs in frames of exactly one physics step, so a test can count them.
+class RunnerLevel {
+ public:
+  static constexpr double STEP = 0.02;
+
+  explicit RunnerLevel(std::string_view extraObjects = {}) {
+    const std::filesystem::path source = std::filesystem::path(SLIMELINE_SOURCE_DIR) / "content";
+    // The game's own templates (runner, head, pickups, barriers) and their materials.
+    for (const char* folder : {"templates", "materials"}) {
+      for (const auto& entry : std::filesystem::directory_iterator(source / folder)) {
+        if (!entry.is_regular_file()) continue;
+        game.Write(std::string(folder) + "/" + entry.path().filename().string(),
+                   Read(entry.path()));
+      }
+    }
+    game.Write("data/GameDataMain.json", TUNING);
+    game.Write("levels/level.json", RunnerLevelFile(extraObjects));
+    game.Write("scene.json", RUNNER_SCENE);
+  }
+
+  bool Load() {
+    if (!game.Load()) return false;
+    Steps(2);
+    return true;
+  }
+  void StartRun() { UIManager::Default()->SetCurentState(UIManager::State::Process); }
+  void Steps(int count) {
+    for (int i = 0; i < count; ++i) game.scene->Frame(STEP);
+  }
+  void Seconds(double seconds) { Steps(static_cast<int>(seconds / STEP + 0.5)); }
+
+  platform::Scene& Scene() { return *game.scene; }
+  Player& Runner() { return *Player::Default(); }
+  StretchyBody& Body() { return *Runner().GetComponentInChildren<StretchyBody>(); }
+  BodyCollisionTracker& BodyTracker() { return *Runner().GetComponent<BodyCollisionTracker>(); }
+  HeadCollisionTracker& HeadTracker() {
+    return *Runner().GetComponentInChildren<HeadCollisionTracker>();
+  }
+  // An object of the level by its path from the level's root, or nullptr.
+  platform::Object* Find(std::string_view path) {
+    platform::Transform& levels = LevelManager::Default()->GetTransform();
+    if (levels.ChildCount() == 0) return nullptr;
+    return levels.Child(0).Owner().FindChild(path);
+  }
+
+  GameContent game;
+
+ private:
+  static std::string Read(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+}  // namespace game::test
