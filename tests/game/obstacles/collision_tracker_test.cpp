@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/game_data_main.h"
+#include "game/runner/user_controll.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/fixed_joint.h"
@@ -15,12 +16,12 @@ namespace game {
 namespace {
 
 // A bar over the whole road, `bottom` to `top` metres above it, 10 m ahead of the runner.
-std::string BarAt(float bottom, float top, float z = 10.0f) {
+std::string BarAt(float bottom, float top, bool enabled = true) {
   return fmt::format(
-      R"({{"name": "Bar", "transform": {{"position": [0, 0, {}]}}, "components": [
+      R"({{"name": "Bar", "transform": {{"position": [0, 0, 10]}}, "components": [
         {{"type": "BoxCollider", "size": [6, {}, 0.4], "center": [0, {}, 0]}},
-        {{"type": "Barrier"}}]}})",
-      z, top - bottom, (top + bottom) / 2.0f);
+        {{"type": "Barrier", "enabled": {}}}]}})",
+      top - bottom, (top + bottom) / 2.0f, enabled);
 }
 
 // What a run through a barrier did to the runner.
@@ -51,13 +52,14 @@ struct BarrierHitCase {
   float heightAfter;  // of a 2 m body
   bool headKept;
   int cuts;
+  bool barrierEnabled = true;
 };
 
 class BarrierHit : public testing::TestWithParam<BarrierHitCase> {};
 
 TEST_P(BarrierHit, CutsOrKnocksTheHeadOffByWhereItTouches) {
   const BarrierHitCase& c = GetParam();
-  test::RunnerLevel level(BarAt(c.bottom, c.top));
+  test::RunnerLevel level(BarAt(c.bottom, c.top, c.barrierEnabled));
   ASSERT_TRUE(level.Load()) << level.game.errors;
   RunnerHits hits(level);
   level.StartRun();
@@ -75,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BarrierHitCase{"Middle", 0.9f, 1.1f, 2.0f, false, 1},
                     BarrierHitCase{"NearTheTop", 1.9f, 2.05f, 2.0f, false, 0},
                     BarrierHitCase{"OnTheHeadOnly", 2.4f, 2.6f, 2.0f, false, 0},
-                    BarrierHitCase{"OverTheHead", 3.5f, 3.8f, 2.0f, true, 0}),
+                    BarrierHitCase{"OverTheHead", 3.5f, 3.8f, 2.0f, true, 0},
+                    BarrierHitCase{"SwitchedOff", 0.9f, 1.1f, 2.0f, true, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 int JointsOn(const platform::Object& object) {
@@ -201,6 +204,25 @@ TEST(HealthPoint, HeadAndBodyTouchingInOneStepGrowTheBodyOnce) {
   level.Seconds(1.5);
   EXPECT_FLOAT_EQ(level.Runner().height, 2.5f);
   EXPECT_NE(level.HeadTracker().HeadModel(), nullptr);
+}
+
+// The steering listens to both trackers' cuts; once it is gone, a cut must reach nobody.
+TEST(BodyCollisionTracker, CutsGoOnSafelyOnceTheSteeringIsGone) {
+  test::RunnerLevel level(BarAt(0.9f, 1.1f));
+  ASSERT_TRUE(level.Load()) << level.game.errors;
+  level.StartRun();
+  level.Steps(2);
+  UserControll* steering = level.Runner().GetComponentInChildren<UserControll>();
+  ASSERT_NE(steering, nullptr);
+  ASSERT_TRUE(level.BodyTracker().OnBodyCutted.HasSubscribers());
+  level.Scene().Destroy(*steering);
+  level.Steps(1);
+  EXPECT_FALSE(level.BodyTracker().OnBodyCutted.HasSubscribers());
+  EXPECT_FALSE(level.HeadTracker().OnHeadCutted.HasSubscribers());
+
+  RunnerHits hits(level);
+  level.Seconds(2.0);
+  EXPECT_EQ(hits.record.cuts, 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/obstacles/head_collision_tracker.h"
 #include "game/runner/player.h"
 #include "platform/core/object.h"
+#include "platform/ui/canvas.h"
 #include "tests/game/support/game_content.h"
 
 namespace game::test {
@@ -43,12 +44,21 @@ inline constexpr std::string_view RUNNER_SCENE = R"({"format": "slimeline-scene"
   "objects": [
     {"name": "Start-up", "components": [{"type": "ScriptableInitializer",
       "_dataHolders": ["data/GameDataMain"]}]},
-    {"name": "Screens", "components": [{"type": "UIManager", "_startPanel": "Screens/Start",
-      "_processPanel": "Screens/Process", "_winPanel": "Screens/Win",
-      "_failPanel": "Screens/Fail"}],
+    {"name": "Screens", "components": [
+       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+       {"type": "UIManager", "_startPanel": "Screens/Start",
+        "_processPanel": "Screens/Process", "_winPanel": "Screens/Win",
+        "_failPanel": "Screens/Fail"}],
      "children": [
        {"name": "Start", "components": [{"type": "Panel"}]},
-       {"name": "Process", "components": [{"type": "Panel", "_hideOnStart": true}]},
+       {"name": "Process", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "Panel", "_hideOnStart": true, "_animDuration": 0.1}],
+        "children": [{"name": "SlideArea", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "Image", "color": "#FFFFFF00"},
+          {"type": "DragSurface"},
+          {"type": "SlideArea"}]}]},
        {"name": "Win", "components": [{"type": "Panel", "_hideOnStart": true}]},
        {"name": "Fail", "components": [{"type": "Panel", "_hideOnStart": true}]}]},
     {"name": "Levels", "components": [{"type": "LevelManager",
@@ -75,8 +85,11 @@ class RunnerLevel {
     game.Write("scene.json", RUNNER_SCENE);
   }
 
+  static constexpr platform::Vec2 SCREEN{1080.0f, 1920.0f};
+
   bool Load() {
     if (!game.Load()) return false;
+    game.scene->System<platform::Canvas>().SetScreenSize(SCREEN);
     Steps(2);
     return true;
   }
