@@ -1,36 +1,114 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 
 #include "bench/alloc_counter.h"
 #include "game/autoplay/autoplay.h"
-#include "game/core/ui_manager.h"
+#include "game/core/level_manager.h"
 #include "game/game_session.h"
-#include "game/runner/player.h"
+#include "game/runner/road_singleton.h"
 #include "platform/core/log.h"
+#include "platform/path/path.h"
 
 namespace {
 
-// One level played headless from the start button to the end of the road, as autoplay plays it.
-// x_realtime: game seconds played per second of real time.
+std::unique_ptr<game::GameSession> OpenSession() {
+  return game::GameSession::Open(
+      {.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR}, .keepPrefsInMemory = true});
+}
+
+// The index of the level with the longest road, or -1 when the content does not load.
+int LongestLevel() {
+  auto session = OpenSession();
+  game::LevelManager* levels = session ? game::LevelManager::Default() : nullptr;
+  if (!levels) return -1;
+  int longest = 0;
+  float longestLength = 0.0f;
+  for (int i = 0; i < static_cast<int>(levels->Levels.size()); ++i) {
+    levels->SelectLevel(i, false);
+    session->GetScene().Frame(1.0f / 60.0f);
+    const game::RoadSingleton* road = game::RoadSingleton::Default();
+    const float length = road && road->Spline() ? road->Spline()->Length() : 0.0f;
+    if (length > longestLength) {
+      longest = i;
+      longestLength = length;
+    }
+  }
+  return longest;
+}
+
+// Heap allocations of the frames that changed nothing of the scene's structure (no object or
+// component created, destroyed, switched on or off) and came after a frame that changed nothing
+// either, since the physics builds what a frame created in the next step: a pickup taken, a
+// piece cut or a screen shown may allocate, the frames between them must not. The first frames
+// after loading start every object and are not counted.
+class QuietFrameAllocations {
+ public:
+  explicit QuietFrameAllocations(const platform::Scene& scene) : _scene(scene) {}
+
+  void BetweenFrames() {
+    const std::uint64_t allocations = bench::AllocationCount();
+    const std::uint64_t changes = _scene.StructureChanges();
+    const bool quiet = changes == _changes;
+    if (_framesSeen >= 2 && quiet && _lastWasQuiet) {
+      _quietAllocations += allocations - _allocations;
+      ++_quietFrames;
+    }
+    _lastWasQuiet = quiet;
+    ++_framesSeen;
+    _changes = changes;
+    _allocations = bench::AllocationCount();
+  }
+
+  std::uint64_t QuietFrames() const { return _quietFrames; }
+  std::uint64_t QuietAllocations() const { return _quietAllocations; }
+
+ private:
+  const platform::Scene& _scene;
+  int _framesSeen = 0;
+  bool _lastWasQuiet = false;
+  std::uint64_t _changes = 0;
+  std::uint64_t _allocations = 0;
+  std::uint64_t _quietFrames = 0;
+  std::uint64_t _quietAllocations = 0;
+};
+
+// The longest level, with all its pickups and barriers, played headless from the start button
+// to the finish as autoplay plays it. x_realtime: game seconds played per second of real time;
+// allocs_per_frame: heap allocations per frame that changed nothing of the scene's structure;
+// quiet_frames: how many of those there were in one run.
 void BM_LevelRun(benchmark::State& state) {
   platform::SetConsoleLogging(false);
+  const int level = LongestLevel();
+  if (level < 0) {
+    state.SkipWithError("the content does not load");
+    platform::SetConsoleLogging(true);
+    return;
+  }
   double gameSeconds = 0.0;
   double realSeconds = 0.0;
+  std::uint64_t quietFrames = 0;
+  std::uint64_t quietAllocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto session = game::GameSession::Open(
-        {.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR}, .keepPrefsInMemory = true});
+    auto session = OpenSession();
     if (!session) {
       state.SkipWithError("the content does not load");
       break;
     }
     platform::Scene& scene = session->GetScene();
+    game::LevelManager::Default()->SelectLevel(level, false);
+    QuietFrameAllocations allocations(scene);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    const game::AutoplayReport report = game::RunAutoplay(scene, {.seconds = 300.0});
+    const game::AutoplayReport report = game::RunAutoplay(
+        scene,
+        {.seconds = 300.0, .betweenFrames = [&allocations] { allocations.BetweenFrames(); }});
     realSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     gameSeconds += scene.GetClock().TimeAsDouble();
+    quietFrames += allocations.QuietFrames();
+    quietAllocations += allocations.QuietAllocations();
     if (report.result != "finish" && report.result != "win") {
       state.SkipWithError("the level did not reach the finish");
       break;
@@ -42,6 +120,13 @@ void BM_LevelRun(benchmark::State& state) {
   state.counters["x_realtime"] = realSeconds > 0.0 ? gameSeconds / realSeconds : 0.0;
   state.counters["game_seconds"] =
       gameSeconds / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  state.counters["level"] = level;
+  state.counters["quiet_frames"] =
+      static_cast<double>(quietFrames) /
+      static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  state.counters["allocs_per_frame"] =
+      quietFrames > 0 ? static_cast<double>(quietAllocations) / static_cast<double>(quietFrames)
+                      : 0.0;
   platform::SetConsoleLogging(true);
 }
 BENCHMARK(BM_LevelRun)->Unit(benchmark::kMillisecond);

@@ -106,9 +106,11 @@ std::string AutoplayReport::SummaryLine() const {
 AutoplayReport RunAutoplay(platform::Scene& scene, const AutoplayDesc& desc) {
   scene.System<platform::Canvas>().SetScreenSize(desc.screenSize);
   scene.System<platform::Input>().SetSource(std::make_unique<AutoplayInput>(scene));
-  platform::RunHeadless(scene, {.seconds = desc.seconds,
-                                .frameSeconds = desc.frameSeconds,
-                                .keepRunning = [] { return !LevelOver(); }});
+  platform::RunHeadless(
+      scene, {.seconds = desc.seconds, .frameSeconds = desc.frameSeconds, .keepRunning = [&desc] {
+                if (desc.betweenFrames) desc.betweenFrames();
+                return !LevelOver();
+              }});
 
   AutoplayReport report;
   if (const LevelManager* levels = LevelManager::Default())

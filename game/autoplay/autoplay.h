@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/core/math.h"
@@ -11,6 +12,8 @@ struct AutoplayDesc {
   double seconds = 300.0;  // game seconds before the run counts as timed out
   double frameSeconds = 1.0 / 60.0;
   platform::Vec2 screenSize{540.0f, 960.0f};  // the pretend screen that taps land on
+  // Called before each frame and once the level is over, e.g. to measure frames.
+  std::function<void()> betweenFrames;
 };
 
 // How a played level ended.

@@ -96,36 +96,24 @@ void HealthPoint::ShowText() {
   }
   labelTransform.SetLocalRotation(labelTransform.LocalRotation() *
                                   platform::AngleAxis(180.0f, platform::VEC3_UP));
+  // Each tween ends with its target, so the raw pointers below never outlive what they point to.
   if (holder) {
     tweens.MoveYTo(*holder, TEXT_END_HEIGHT, 2.0f);
-    platform::Ref<platform::Transform> holderRef = holder;
-    platform::Tweens* tweensRef = &tweens;
     tweens.ScaleTo(*holder, 1.0f, 0.5f)
         .SetEase(platform::EaseType::OutBack)
-        .OnComplete([holderRef, tweensRef] {
-          if (platform::Transform* h = holderRef.Get()) tweensRef->ScaleTo(*h, 0.5f, 1.0f);
-        });
+        .OnComplete([holder, &tweens] { tweens.ScaleTo(*holder, 0.5f, 1.0f); });
   }
 
   platform::Color shown = label->GetColor();
   shown.a = 1.0f;
   platform::Color hidden = shown;
   hidden.a = 0.0f;
-  platform::Ref<platform::WorldLabel> labelRef = label;
-  auto get = [labelRef] {
-    const platform::WorldLabel* l = labelRef.Get();
-    return l ? l->GetColor() : platform::Color();
-  };
-  auto set = [labelRef](const platform::Color& color) {
-    if (platform::WorldLabel* l = labelRef.Get()) l->SetColor(color);
-  };
-  platform::Tweens* tweensRef = &tweens;
+  auto get = [label] { return label->GetColor(); };
+  auto set = [label](const platform::Color& color) { label->SetColor(color); };
   tweens.ColorTo(get, set, shown, 0.5f)
       .SetTarget(*label)
-      .OnComplete([tweensRef, labelRef, get, set, hidden] {
-        if (platform::WorldLabel* l = labelRef.Get()) {
-          tweensRef->ColorTo(get, set, hidden, 1.0f).SetTarget(*l);
-        }
+      .OnComplete([&tweens, label, get, set, hidden] {
+        tweens.ColorTo(get, set, hidden, 1.0f).SetTarget(*label);
       });
 }
 

@@ -58,6 +58,7 @@ Scene& Component::GetScene() const { return _owner->GetScene(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled == _enabled) return;
   _enabled = enabled;
+  ++_owner->GetScene()._structureChanges;
   _owner->GetScene().Refresh(*this);
 }
 
@@ -83,6 +84,7 @@ Scene::~Scene() {
 }
 
 Object& Scene::CreateObject(std::string name, Transform* parent) {
+  ++_structureChanges;
   auto object = std::unique_ptr<Object>(new Object(*this, std::move(name)));
   Object& created = *object;
   created._storageIndex = _objects.size();
@@ -100,6 +102,7 @@ Object& Scene::CreateObject(std::string name, Transform* parent) {
 void Scene::RemoveRoot(Transform& transform) { std::erase(_roots, &transform); }
 
 void Scene::OnComponentAdded(Component& component) {
+  ++_structureChanges;
   if (_batchDepth > 0) {
     _batchQueue.emplace_back(component);
     return;
@@ -180,6 +183,7 @@ void Scene::OnHierarchyActiveChanged(Object& root, bool wasActive) {
   const Object* parent = root.Parent();
   const bool nowActive = root._activeSelf && (!parent || parent->_activeInHierarchy);
   if (nowActive == wasActive && nowActive == root._activeInHierarchy) return;
+  ++_structureChanges;
 
   // Settle every flag of the subtree first, then run the hooks, so that a hook sees the
   // hierarchy as it now is.
@@ -290,6 +294,7 @@ void Scene::ProcessDestroys() {
 }
 
 void Scene::DestroyComponentNow(Component& component) {
+  ++_structureChanges;
   Object& owner = component.Owner();
   _routines.StopAll(component);
   if (component._running) StopRunning(component);
@@ -301,6 +306,7 @@ void Scene::DestroyComponentNow(Component& component) {
 }
 
 void Scene::DestroyNow(Object& object) {
+  ++_structureChanges;
   // One compaction of the running list at the end instead of one per component.
   ++_dispatchDepth;
   // Every object of the subtree, parents before children.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,6 +104,9 @@ class Scene {
   Object* Find(std::string_view path) const;
   Object* FindWithTag(std::string_view tag) const;
   std::size_t ObjectCount() const { return _objects.size(); }
+  // Counts every object or component created or destroyed, and every one switched on or off:
+  // a frame that leaves it unchanged only moved what was there (benchmarks measure such frames).
+  std::uint64_t StructureChanges() const { return _structureChanges; }
 
  private:
   void AddRoot(Transform& transform) { _roots.push_back(&transform); }
@@ -138,6 +142,7 @@ class Scene {
   std::vector<Transform*> _roots;
   std::vector<Component*> _runningList;  // nullptr where a component stopped mid-dispatch
   int _dispatchDepth = 0;
+  std::uint64_t _structureChanges = 0;
   bool _runningListHasGaps = false;
   std::vector<Ref<Component>> _firstFrameQueue;
   std::vector<Ref<Component>> _batchQueue;

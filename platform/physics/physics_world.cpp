@@ -343,6 +343,7 @@ class PhysicsWorldImpl {
   std::uint32_t _nextColliderId = 1;
   bool _structureDirty = true;
   std::vector<Ref<Rigidbody>> _newBodies;  // whose subtrees' colliders may move over to them
+  // Scratch of Prepare, sized once so that re-checking a body costs no allocation.
   std::vector<Collider*> _subtreeColliders;
   bool _filtersDirty = false;
 
@@ -360,6 +361,7 @@ class PhysicsWorldImpl {
 PhysicsWorldImpl::PhysicsWorldImpl(Scene& scene) : _scene(scene) {
   btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
   _emptyShape = std::make_unique<btEmptyShape>();
+  _subtreeColliders.reserve(64);
   _layerMasks.fill(ALL_LAYERS);
   _configuration = std::make_unique<btDefaultCollisionConfiguration>();
   _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());

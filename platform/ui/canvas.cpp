@@ -148,10 +148,14 @@ void Canvas::LayOut(RectTransform& rect, const RectTransform::Layout* parent, Gr
     group.blocksRaycasts = group.blocksRaycasts && canvasGroup->BlocksRaycasts();
   }
   rect._reachable = group.blocksRaycasts;
-  if (builder && group.alpha > 0.0f) {
+  if (builder) {
     if (Graphic* graphic = object.GetComponent<Graphic>();
         graphic && graphic->IsActiveAndEnabled()) {
-      graphic->Build(*builder, rect._layout, group.alpha, *this);
+      if (group.alpha > 0.0f) {
+        graphic->Build(*builder, rect._layout, group.alpha, *this);
+      } else {
+        graphic->PrepareHidden(rect._layout, *this);
+      }
     }
   }
   for (const Transform* child : object.GetTransform().Children()) {

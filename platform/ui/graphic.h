@@ -35,6 +35,9 @@ class Graphic : public Component {
   // Appends this graphic's quads; `layout` is its element's, `groupAlpha` its canvas groups'.
   virtual void Build(DrawBuilder& builder, const RectTransform::Layout& layout, float groupAlpha,
                      Canvas& canvas) = 0;
+  // Instead of Build while its canvas groups hide it: the moment to do costly work (laying text
+  // out) before a fade-in shows it, rather than in the middle of the fade.
+  virtual void PrepareHidden(const RectTransform::Layout& /*layout*/, Canvas& /*canvas*/) {}
 
  private:
   Color _color = Color::White();

@@ -101,4 +101,8 @@ void Label::Build(DrawBuilder& builder, const RectTransform::Layout& layout, flo
   _layout.Draw(builder, layout.toScreen, canvas.Resources(), _effects, Tint(), groupAlpha);
 }
 
+void Label::PrepareHidden(const RectTransform::Layout& layout, Canvas& canvas) {
+  EnsureLaidOut(canvas, layout.min, layout.max);
+}
+
 }  // namespace platform

@@ -61,6 +61,7 @@ class Label final : public Graphic {
  protected:
   void Build(DrawBuilder& builder, const RectTransform::Layout& layout, float groupAlpha,
              Canvas& canvas) override;
+  void PrepareHidden(const RectTransform::Layout& layout, Canvas& canvas) override;
 
  private:
   void EnsureLaidOut(Canvas& canvas, Vec2 rectMin, Vec2 rectMax);

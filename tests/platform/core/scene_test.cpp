@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -348,6 +350,44 @@ TEST(Scene, SystemsJoinTheFrameByOrderThenByCreation) {
     EXPECT_EQ(log, (std::vector<std::string>{"9", "1", "2", "3", "4"}));
   }
   systemJournal = nullptr;
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+class Idle final : public Component {};
+
+// What counts as a change of the scene's structure, and what does not.
+TEST(Scene, StructureChangesCountCreationsDestructionsAndSwitchesOnly) {
+  Scene scene;
+  Object& parent = scene.CreateObject("Parent");
+  Object& child = scene.CreateObject("Child", &parent.GetTransform());
+  Idle& idle = child.AddComponent<Idle>();
+  scene.Frame(FRAME);
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool changes;
+  };
+  const std::vector<Step> steps = {
+      {"a frame", [&] { scene.Frame(FRAME); }, false},
+      {"a move", [&] { child.GetTransform().SetPosition(Vec3(1.0f, 2.0f, 3.0f)); }, false},
+      {"switching a component off", [&] { idle.SetEnabled(false); }, true},
+      {"switching it off again", [&] { idle.SetEnabled(false); }, false},
+      {"deactivating a parent", [&] { parent.SetActive(false); }, true},
+      {"creating an object", [&] { scene.CreateObject("Other"); }, true},
+      {"adding a component", [&] { parent.AddComponent<Idle>(); }, true},
+      {"destroying an object", [&] { scene.DestroyImmediate(child); }, true},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = scene.StructureChanges();
+    step.act();
+    EXPECT_EQ(scene.StructureChanges() != before, step.changes) << step.what;
+  }
 }
 
 }  // namespace
