@@ -52,8 +52,10 @@ bool ParseSafeArea(const std::string& text, float& top, float& bottom) {
   return true;
 }
 
-int Autoplay(platform::Scene& scene, double seconds) {
-  const game::AutoplayReport report = game::RunAutoplay(scene, {.seconds = seconds});
+// With an input script, the script plays instead of the bot.
+int Autoplay(platform::Scene& scene, double seconds, platform::Vec2 screen, bool scripted) {
+  const game::AutoplayReport report = game::RunAutoplay(
+      scene, {.seconds = seconds, .screenSize = screen, .keepSceneInput = scripted});
   std::printf("%s\n", report.SummaryLine().c_str());
   return 0;
 }
@@ -184,8 +186,11 @@ int main(int argc, char** argv) {
     std::printf("wrote %s (%dx%d, %d frames)\n", screenshot.c_str(), width, height, frames);
     return 0;
   }
-  if (autoplay) return Autoplay(*scene, autoplaySeconds);
+  const platform::Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
+  if (autoplay) return Autoplay(*scene, autoplaySeconds, screen, !inputScript.empty());
   if (headless) {
+    // The pretend screen that a script's taps and drags land on.
+    canvas.SetScreenSize(screen);
     const long ran = platform::RunHeadless(*scene, {.seconds = seconds});
     platform::LogInfo("app.headless", "ran {} frames headless", ran);
     return 0;
@@ -204,7 +209,7 @@ int main(int argc, char** argv) {
       return 0;
     case platform::WindowResult::NoDisplay:
       std::puts("no display: playing the level headless instead");
-      return Autoplay(*scene, autoplaySeconds);
+      return Autoplay(*scene, autoplaySeconds, screen, !inputScript.empty());
     case platform::WindowResult::Failed:
       std::fprintf(stderr, "slimeline: %s\n", error.c_str());
       return 1;

@@ -105,7 +105,9 @@ std::string AutoplayReport::SummaryLine() const {
 
 AutoplayReport RunAutoplay(platform::Scene& scene, const AutoplayDesc& desc) {
   scene.System<platform::Canvas>().SetScreenSize(desc.screenSize);
-  scene.System<platform::Input>().SetSource(std::make_unique<AutoplayInput>(scene));
+  if (!desc.keepSceneInput) {
+    scene.System<platform::Input>().SetSource(std::make_unique<AutoplayInput>(scene));
+  }
   platform::RunHeadless(
       scene, {.seconds = desc.seconds, .frameSeconds = desc.frameSeconds, .keepRunning = [&desc] {
                 if (desc.betweenFrames) desc.betweenFrames();

@@ -12,6 +12,9 @@ struct AutoplayDesc {
   double seconds = 300.0;  // game seconds before the run counts as timed out
   double frameSeconds = 1.0 / 60.0;
   platform::Vec2 screenSize{540.0f, 960.0f};  // the pretend screen that taps land on
+  // Play with the hands the scene already has (an input script that taps PLAY itself) instead
+  // of the bot's.
+  bool keepSceneInput = false;
   // Called before each frame and once the level is over, e.g. to measure frames.
   std::function<void()> betweenFrames;
 };
@@ -29,8 +32,8 @@ struct AutoplayReport {
 };
 
 // Plays the level in the scene the way a player would, headless: taps the start button on the
-// start screen, then lets the runner go until the level ends or time runs out. Calls the
-// scene's quit hooks at the end.
+// start screen, then sways the body from side to side until the level ends or time runs out. Calls
+// the scene's quit hooks at the end.
 AutoplayReport RunAutoplay(platform::Scene& scene, const AutoplayDesc& desc);
 
 }  // namespace game
