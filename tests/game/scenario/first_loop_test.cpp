@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/autoplay/autoplay.h"
+#include "game/core/game_data_main.h"
 #include "game/core/level_manager.h"
 #include "game/core/money_manager.h"
 #include "game/core/ui_manager.h"
@@ -140,13 +141,16 @@ TEST_P(EveryLevel, AutoplayReachesTheFinish) {
   const AutoplayReport report = RunAutoplay(Scene(), {.seconds = 120.0});
   EXPECT_EQ(report.result, "finish");
   EXPECT_EQ(report.level, GetParam());
-  EXPECT_FLOAT_EQ(report.height, 2.0f);
+  // Pickups and barriers have had their say, within the tuning's bounds.
+  const GameDataMain& tuning = *GameDataMain::Default();
+  EXPECT_GE(report.height, tuning.minHeight);
+  EXPECT_LE(report.height, tuning.maxHeight);
   // Quitting stores the level that was up.
   EXPECT_EQ(Scene().System<platform::Prefs>().GetInt(LevelManager::PREFS_KEY_LAST_INDEX, -1),
             GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstLoop, EveryLevel, testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(FirstLoop, EveryLevel, testing::Values(0, 1, 2, 3, 4));
 
 }  // namespace
 }  // namespace game
