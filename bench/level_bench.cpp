@@ -39,8 +39,8 @@ int LongestLevel() {
 }
 
 // Heap allocations of the frames that changed nothing of the scene's structure (no object or
-// component created, destroyed, switched on or off) and came after a frame that changed nothing
-// either, since the physics builds what a frame created in the next step: a pickup taken, a
+// component created, destroyed, switched on or off) and came after frames that changed nothing
+// either, since the physics builds what a frame created at its next step: a pickup taken, a
 // piece cut or a screen shown may allocate, the frames between them must not. The first frames
 // after loading start every object and are not counted.
 class QuietFrameAllocations {
@@ -50,12 +50,11 @@ class QuietFrameAllocations {
   void BetweenFrames() {
     const std::uint64_t allocations = bench::AllocationCount();
     const std::uint64_t changes = _scene.StructureChanges();
-    const bool quiet = changes == _changes;
-    if (_framesSeen >= 2 && quiet && _lastWasQuiet) {
+    _quietStreak = changes == _changes ? _quietStreak + 1 : 0;
+    if (_framesSeen >= 2 && _quietStreak > PHYSICS_CATCH_UP_FRAMES) {
       _quietAllocations += allocations - _allocations;
       ++_quietFrames;
     }
-    _lastWasQuiet = quiet;
     ++_framesSeen;
     _changes = changes;
     _allocations = bench::AllocationCount();
@@ -66,8 +65,12 @@ class QuietFrameAllocations {
 
  private:
   const platform::Scene& _scene;
+  // A change is built into the physics at its next step, which can come two frames later (the
+  // physics steps at 50 Hz under 60 Hz frames).
+  static constexpr int PHYSICS_CATCH_UP_FRAMES = 2;
+
   int _framesSeen = 0;
-  bool _lastWasQuiet = false;
+  int _quietStreak = 0;
   std::uint64_t _changes = 0;
   std::uint64_t _allocations = 0;
   std::uint64_t _quietFrames = 0;

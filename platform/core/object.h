@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -87,10 +89,23 @@ T& Object::AddComponent(Args&&... args) {
   return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
 }
 
+namespace detail {
+// A final type has no subclasses: comparing the exact type is enough, and much cheaper than a
+// dynamic_cast, which the canvas and the physics would otherwise pay on every element each frame.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_final_v<T>) {
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+}  // namespace detail
+
 template <class T>
 T* Object::GetComponent() const {
   for (const auto& c : _components) {
-    if (auto* found = dynamic_cast<T*>(c.get()); found && c->Alive()) return found;
+    if (auto* found = detail::ComponentAs<T>(c.get()); found && c->Alive()) return found;
   }
   return nullptr;
 }
@@ -98,7 +113,7 @@ T* Object::GetComponent() const {
 template <class T>
 void Object::GetComponents(std::vector<T*>& out) const {
   for (const auto& c : _components) {
-    if (auto* found = dynamic_cast<T*>(c.get()); found && c->Alive()) out.push_back(found);
+    if (auto* found = detail::ComponentAs<T>(c.get()); found && c->Alive()) out.push_back(found);
   }
 }
 

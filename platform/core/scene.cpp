@@ -251,6 +251,7 @@ void Scene::Quit() {
 // ---- Scene: destruction -----------------------------------------------------------------------
 
 void Scene::Destroy(Object& object, float delaySeconds) {
+  ++_structureChanges;
   if (delaySeconds > 0.0f) {
     _delayedDestroys.push_back({Ref<Object>(object), _clock.TimeAsDouble() + delaySeconds});
     return;

@@ -104,9 +104,13 @@ class Scene {
   Object* Find(std::string_view path) const;
   Object* FindWithTag(std::string_view tag) const;
   std::size_t ObjectCount() const { return _objects.size(); }
-  // Counts every object or component created or destroyed, and every one switched on or off:
-  // a frame that leaves it unchanged only moved what was there (benchmarks measure such frames).
+  // Counts every object or component created, destroyed (or given a time to be), moved to
+  // another parent, switched on or off: a frame that leaves it unchanged only moved what was
+  // there (benchmarks measure such frames).
   std::uint64_t StructureChanges() const { return _structureChanges; }
+  // For systems whose own settings make them rebuild what they hold (a rigid body turned
+  // dynamic, a collider resized by hand).
+  void NoteStructureChange() { ++_structureChanges; }
 
  private:
   void AddRoot(Transform& transform) { _roots.push_back(&transform); }

@@ -131,6 +131,7 @@ void Transform::Detach() {
 void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   if (parent == _parent) return;
   if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+  ++_owner.GetScene()._structureChanges;
   const Vec3 worldPosition = Position();
   const Quat worldRotation = Rotation();
   const Vec3 worldScale = LossyScale();

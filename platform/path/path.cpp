@@ -13,10 +13,16 @@ bool Finite(const Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-Vec3 TransformNormal(const glm::mat3& basis, const Vec3& normal) {
-  const Vec3 n = basis * normal;
-  const float length = glm::length(n);
+Vec3 UnitOrZero(const Vec3& n) {
+  // Rigid transforms keep unit normals unit: most points need no square root.
+  const float squared = glm::dot(n, n);
+  if (std::abs(squared - 1.0f) < 1e-6f) return n;
+  const float length = std::sqrt(squared);
   return length > 1e-12f ? n / length : Vec3(0.0f);
+}
+
+Vec3 TransformNormal(const glm::mat3& basis, const Vec3& normal) {
+  return UnitOrZero(basis * normal);
 }
 
 }  // namespace
@@ -55,7 +61,7 @@ void Path::SetPoints(std::span<const ControlPoint> worldPoints) {
   // Kept as given: while the object stays where it is, the curve is built from these without a
   // round trip through local space.
   _worldScratch.assign(worldPoints.begin(), worldPoints.end());
-  for (ControlPoint& p : _worldScratch) p.normal = TransformNormal(glm::mat3(1.0f), p.normal);
+  for (ControlPoint& p : _worldScratch) p.normal = UnitOrZero(p.normal);
   _worldScratchMatrix = GetTransform().LocalToWorld();
   _worldScratchVersion = _pointsVersion + 1;
   MarkChanged();

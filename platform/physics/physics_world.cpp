@@ -190,6 +190,39 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderGeometry& g, const Ve
   return nullptr;
 }
 
+// Re-sizes a sphere's shape in place for a new scale, as a growing or shrinking ball needs every
+// step: no new shape and no new collision object. False for the other shapes, which are rebuilt.
+bool ResizeSphereInPlace(btCollisionShape& shape, const ColliderGeometry& g, const Vec3& scale) {
+  if (g.kind != ColliderGeometry::Kind::Sphere || shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
+    return false;
+  }
+  const Vec3 s = glm::abs(scale);
+  const float r = std::max(std::abs(g.radius) * std::max({s.x, s.y, s.z}), MIN_EXTENT);
+  static_cast<btSphereShape&>(shape).setUnscaledRadius(r);
+  return true;
+}
+
+// The broadphase's pair cache doubles its tables whenever more pairs overlap than ever before.
+// Running it up to a working size once, with stand-in proxies and before any filter is set,
+// spares the steps of a run that allocation.
+void WarmUpPairCache(btOverlappingPairCache& cache, btDispatcher& dispatcher) {
+  constexpr int PROXIES = 48;  // 1128 pairs
+  std::array<btBroadphaseProxy, PROXIES> proxies{};
+  for (int i = 0; i < PROXIES; ++i) {
+    proxies[i].m_uniqueId = i + 1;
+    proxies[i].m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+    proxies[i].m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+  }
+  for (int i = 0; i < PROXIES; ++i) {
+    for (int j = i + 1; j < PROXIES; ++j) cache.addOverlappingPair(&proxies[i], &proxies[j]);
+  }
+  for (int i = 0; i < PROXIES; ++i) {
+    for (int j = i + 1; j < PROXIES; ++j) {
+      cache.removeOverlappingPair(&proxies[i], &proxies[j], &dispatcher);
+    }
+  }
+}
+
 // Layers of two child shapes of compound bodies (or a child and a plain shape): the shape's user
 // index is its collider's layer, its user pointer the world's layer matrix.
 bool ChildShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
@@ -372,6 +405,12 @@ PhysicsWorldImpl::PhysicsWorldImpl(Scene& scene) : _scene(scene) {
   _world->setGravity(ToBt(PhysicsWorld::DEFAULT_GRAVITY));
   // Static colliders are re-boxed by hand when they move; Bullet re-boxes the active ones.
   _world->setForceUpdateAllAabbs(false);
+  WarmUpPairCache(*_world->getPairCache(), *_dispatcher);
+  // Moving boxes are stretched ahead of their motion by their own half size, so a runner's
+  // parts re-box every few steps rather than every step; contacts stay exact.
+  _broadphase->m_prediction = 1.0f;
+  // The trees' traversal stacks, which Bullet sizes on first use, in the middle of a run.
+  for (btDbvt& tree : _broadphase->m_sets) tree.m_stkStack.reserve(256);
   _world->getPairCache()->setOverlapFilterCallback(&_pairFilter);
   // Bullet's hooks for the children of compound shapes; the same stateless function for every
   // world, so setting it again is harmless.
@@ -516,6 +555,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider& collider) {
 
 void PhysicsWorldImpl::ColliderChanged(Collider& collider) {
   if (!collider._entry) return;
+  _scene.NoteStructureChange();
   collider._entry->dirty = true;
   _structureDirty = true;
 }
@@ -568,6 +608,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
 
 void PhysicsWorldImpl::BodyChanged(Rigidbody& rb) {
   if (!rb._entry) return;
+  _scene.NoteStructureChange();
   rb._entry->dirty = true;
   _structureDirty = true;
 }
@@ -595,6 +636,7 @@ void PhysicsWorldImpl::RemoveJoint(FixedJoint& joint) {
 
 void PhysicsWorldImpl::JointChanged(FixedJoint& joint) {
   if (!joint._entry) return;
+  _scene.NoteStructureChange();
   DropConstraint(*joint._entry);
   _structureDirty = true;
 }
@@ -969,9 +1011,12 @@ void PhysicsWorldImpl::SyncFromScene() {
     const Mat4& m = t.LocalToWorld();
     if (m == e.world) continue;
     if (ScaleChanged(m, e.world, e.scale)) {
-      e.dirty = true;
-      _structureDirty = true;
-      continue;
+      if (!ResizeSphereInPlace(*e.shape, c.Geometry(), ScaleOf(m))) {
+        e.dirty = true;
+        _structureDirty = true;
+        continue;
+      }
+      e.scale = ScaleOf(m);
     }
     const btTransform pose = PoseOf(t, c.Center());
     if (!AcceptPose(pose, *e.owner, e.warnedPose)) continue;
@@ -1017,11 +1062,19 @@ void PhysicsWorldImpl::SyncPart(ColliderEntry& e, const Transform& bodyTransform
   if (cm == e.world) return;
   // A new scale needs a new shape; a part moved out from under its body by re-parenting an
   // ancestor belongs elsewhere now.
-  if (ScaleChanged(cm, e.world, e.scale) ||
-      (&ct != &bodyTransform && !ct.IsChildOf(bodyTransform))) {
+  if (&ct != &bodyTransform && !ct.IsChildOf(bodyTransform)) {
     e.dirty = true;
     _structureDirty = true;
     return;
+  }
+  if (ScaleChanged(cm, e.world, e.scale)) {
+    if (!ResizeSphereInPlace(*e.shape, e.collider->Geometry(), ScaleOf(cm))) {
+      e.dirty = true;
+      _structureDirty = true;
+      return;
+    }
+    e.scale = ScaleOf(cm);
+    _world->updateSingleAabb(e.object.get());
   }
   const btTransform pose = PoseOf(ct, e.collider->Center());
   if (!AcceptPose(pose, *e.owner, e.warnedPose)) return;

@@ -83,7 +83,11 @@ std::uint32_t Tweens::Allocate() {
     index = _free.back();
     _free.pop_back();
   } else {
-    if (_slotCount % CHUNK_SIZE == 0) _chunks.push_back(std::make_unique<Slot[]>(CHUNK_SIZE));
+    if (_slotCount % CHUNK_SIZE == 0) {
+      _chunks.push_back(std::make_unique<Slot[]>(CHUNK_SIZE));
+      // Every slot may come back to the free list: room for all of them now, not when they end.
+      _free.reserve(_slotCount + CHUNK_SIZE);
+    }
     index = _slotCount++;
   }
   Slot& slot = At(index);

@@ -171,6 +171,7 @@ void Canvas::UpdateLayout() {
 }
 
 void Canvas::BuildDrawList() {
+  _drawListStale = false;
   CollectRoots();
   _drawList.Clear();
   DrawBuilder builder(_drawList);
@@ -291,7 +292,21 @@ void Canvas::EarlyFrame(float /*deltaSeconds*/) {
   if (_pressed && !pointer.down) Release(pointer.position);
 }
 
-void Canvas::LateFrame(float /*deltaSeconds*/) { BuildDrawList(); }
+const DrawList2D& Canvas::DrawList() {
+  _drawListWanted = true;
+  if (_drawListStale) BuildDrawList();
+  return _drawList;
+}
+
+void Canvas::LateFrame(float /*deltaSeconds*/) {
+  if (_drawListWanted) {
+    BuildDrawList();
+    return;
+  }
+  // Still laid out for the pointer's next frame.
+  UpdateLayout();
+  _drawListStale = true;
+}
 
 std::optional<Vec2> WorldToScreen(const Mat4& viewProjection, Vec2 screenSize, const Vec3& world) {
   const Vec4 clip = viewProjection * Vec4(world, 1.0f);

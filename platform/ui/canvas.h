@@ -29,8 +29,8 @@ class WorldLabel;
 //
 // Each frame: EarlyFrame raises pointer events from Input::Pointer() (laying out first while the
 // pointer is pressed); LateFrame lays out again, after the game has moved things, and builds the
-// draw list. Its LateFrame runs after the tweens' and the camera's (SystemOrder::Interface), so
-// the list shows this frame's values.
+// draw list once it is drawn. Its LateFrame runs after the tweens' and the camera's
+// (SystemOrder::Interface), so the list shows this frame's values.
 class Canvas final : public SceneSystem {
  public:
   SystemOrder Order() const override { return SystemOrder::Interface; }
@@ -79,8 +79,10 @@ class Canvas final : public SceneSystem {
 
   // Lays out and rebuilds the draw list now.
   void BuildDrawList();
-  // Built in LateFrame; its image pointers stay valid while the resources live.
-  const DrawList2D& DrawList() const { return _drawList; }
+  // Built in LateFrame once something has asked for it (a window or a screenshot draws it every
+  // frame), else on asking: a headless run never builds it. Its image pointers stay valid while
+  // the resources live.
+  const DrawList2D& DrawList();
 
   void EarlyFrame(float deltaSeconds) override;
   void LateFrame(float deltaSeconds) override;
@@ -129,6 +131,8 @@ class Canvas final : public SceneSystem {
   std::vector<WorldLabel*> _worldLabels;  // running ones, in the order they started
   std::vector<WorldDraw> _worldDraws;     // this frame's visible ones; capacity kept
   DrawList2D _drawList;
+  bool _drawListWanted = false;
+  bool _drawListStale = true;  // the scene has changed since it was built
 
   // The pointer's press and drag, held by the handlers that took them.
   Ref<Component> _pressTarget;

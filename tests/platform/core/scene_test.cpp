@@ -381,6 +381,9 @@ TEST(Scene, StructureChangesCountCreationsDestructionsAndSwitchesOnly) {
       {"deactivating a parent", [&] { parent.SetActive(false); }, true},
       {"creating an object", [&] { scene.CreateObject("Other"); }, true},
       {"adding a component", [&] { parent.AddComponent<Idle>(); }, true},
+      {"re-parenting", [&] { child.GetTransform().SetParent(nullptr, true); }, true},
+      {"re-parenting to the same parent", [&] { child.GetTransform().SetParent(nullptr); }, false},
+      {"giving an object a time to go", [&] { scene.Destroy(parent, 5.0f); }, true},
       {"destroying an object", [&] { scene.DestroyImmediate(child); }, true},
   };
   for (const Step& step : steps) {
