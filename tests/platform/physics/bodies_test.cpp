@@ -233,6 +233,34 @@ TEST_F(Bodies, ScaledObjectScalesItsCollider) {
   EXPECT_NEAR(ball.GetTransform().Position().y, 0.5f, 0.03f);
 }
 
+// A ball that grows step by step (a head popping in) keeps its shape in step with its scale,
+// whether it stands alone or rides a kinematic body.
+class GrowingBall : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GrowingBall, ReachesAsFarAsItsScale) {
+  Object& ball = scene.CreateObject("ball");
+  if (GetParam()) ball.AddComponent<Rigidbody>().SetIsKinematic(true);
+  ball.AddComponent<SphereCollider>().SetRadius(0.5f);
+  const auto reaches = [this](float x) {
+    return World().Raycast(Vec3(x, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f)).has_value();
+  };
+  Step(1);
+  EXPECT_FALSE(reaches(1.2f));
+  for (int i = 1; i <= 10; ++i) {
+    ball.GetTransform().SetLocalScale(Vec3(1.0f + 0.2f * static_cast<float>(i)));
+    Step(1);
+  }
+  EXPECT_TRUE(reaches(1.2f));  // radius 1.5 now
+  EXPECT_FALSE(reaches(1.6f));
+  ball.GetTransform().SetLocalScale(Vec3(1.0f));
+  Step(1);
+  EXPECT_FALSE(reaches(1.2f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, GrowingBall, ::testing::Bool(), [](const auto& info) {
+  return info.param ? "OnAKinematicBody" : "Static";
+});
+
 TEST_F(Bodies, ConvexMeshRestsOnItsHull) {
   Box("ground", Vec3(0.0f, -0.5f, 0.0f), BodyKind::Static, Vec3(10, 1, 10));
   Object& wedge = scene.CreateObject("wedge");
