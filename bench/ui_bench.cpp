@@ -74,6 +74,9 @@ void BM_UiFrame(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(images);
 
+  // Drawn every frame, as a window would: the canvas builds its draw list in each frame.
+  benchmark::DoNotOptimize(canvas.DrawList());
+
   PointerState pointer;
   pointer.present = pointer.down = pointer.wentDown = true;
   pointer.position = {540.0f, 1800.0f};
