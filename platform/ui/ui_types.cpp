@@ -73,6 +73,19 @@ void RegisterSpriteNames(Registry& registry) {
                                    {"circle", SpriteId::Circle}});
 }
 
+// The outline and the shadow of a text, each set as a pair in code but written field by field.
+template <class T>
+void AddTextEffects(TypeBuilder<T>& type) {
+  type.template Property<Color>(
+          "outlineColor", [](T& text, Color color) { text.SetOutline(color, text.OutlineWidth()); })
+      .template Property<float>(
+          "outlineWidth", [](T& text, float width) { text.SetOutline(text.OutlineColor(), width); })
+      .template Property<Color>(
+          "shadowColor", [](T& text, Color color) { text.SetShadow(color, text.ShadowOffset()); })
+      .template Property<Vec2>(
+          "shadowOffset", [](T& text, Vec2 offset) { text.SetShadow(text.ShadowColor(), offset); });
+}
+
 }  // namespace
 
 void RegisterUiTypes(Registry& registry) {
@@ -117,48 +130,25 @@ void RegisterUiTypes(Registry& registry) {
       .Property("blocksRaycasts", &CanvasGroup::SetBlocksRaycasts)
       .Property("interactable", &CanvasGroup::SetInteractable);
 
-  registry.Register<Label>("Label")
-      .Property<std::string>("text",
-                             [](Label& label, const std::string& text) { label.SetText(text); })
-      .Property("fontSize", &Label::SetFontSize)
-      .Property("align", &Label::SetAlign)
-      .Property("verticalAlign", &Label::SetVerticalAlign)
-      .Property("wrap", &Label::SetWrap)
-      .Property("shrinkToFit", &Label::SetShrinkToFit)
-      .Property("lineSpacing", &Label::SetLineSpacing)
-      .Property("color", &Label::SetColor)
-      .Property("raycastTarget", &Label::SetRaycastTarget)
-      .Property<Color>(
-          "outlineColor",
-          [](Label& label, Color color) { label.SetOutline(color, label.OutlineWidth()); })
-      .Property<float>(
-          "outlineWidth",
-          [](Label& label, float width) { label.SetOutline(label.OutlineColor(), width); })
-      .Property<Color>(
-          "shadowColor",
-          [](Label& label, Color color) { label.SetShadow(color, label.ShadowOffset()); })
-      .Property<Vec2>("shadowOffset", [](Label& label, Vec2 offset) {
-        label.SetShadow(label.ShadowColor(), offset);
-      });
+  AddTextEffects(registry.Register<Label>("Label")
+                     .Property<std::string>(
+                         "text", [](Label& label, const std::string& text) { label.SetText(text); })
+                     .Property("fontSize", &Label::SetFontSize)
+                     .Property("align", &Label::SetAlign)
+                     .Property("verticalAlign", &Label::SetVerticalAlign)
+                     .Property("wrap", &Label::SetWrap)
+                     .Property("shrinkToFit", &Label::SetShrinkToFit)
+                     .Property("lineSpacing", &Label::SetLineSpacing)
+                     .Property("color", &Label::SetColor)
+                     .Property("raycastTarget", &Label::SetRaycastTarget));
 
   // Sizes in world units: text that floats over a 3-D object in a template.
-  registry.Register<WorldLabel>("WorldLabel")
-      .Property<std::string>(
-          "text", [](WorldLabel& label, const std::string& text) { label.SetText(text); })
-      .Property("fontSize", &WorldLabel::SetFontSize)
-      .Property("color", &WorldLabel::SetColor)
-      .Property<Color>(
-          "outlineColor",
-          [](WorldLabel& label, Color color) { label.SetOutline(color, label.OutlineWidth()); })
-      .Property<float>(
-          "outlineWidth",
-          [](WorldLabel& label, float width) { label.SetOutline(label.OutlineColor(), width); })
-      .Property<Color>(
-          "shadowColor",
-          [](WorldLabel& label, Color color) { label.SetShadow(color, label.ShadowOffset()); })
-      .Property<Vec2>("shadowOffset", [](WorldLabel& label, Vec2 offset) {
-        label.SetShadow(label.ShadowColor(), offset);
-      });
+  AddTextEffects(
+      registry.Register<WorldLabel>("WorldLabel")
+          .Property<std::string>(
+              "text", [](WorldLabel& label, const std::string& text) { label.SetText(text); })
+          .Property("fontSize", &WorldLabel::SetFontSize)
+          .Property("color", &WorldLabel::SetColor));
 
   registry.Register<DragSurface>("DragSurface");
 }

@@ -10,7 +10,7 @@
 #include "platform/physics/contact.h"
 #include "platform/physics/fixed_joint.h"
 #include "platform/physics/rigidbody.h"
-#include "tests/game/obstacles/runner_level.h"
+#include "tests/game/obstacles/road_level.h"
 
 namespace game {
 namespace {
@@ -33,7 +33,7 @@ struct HitRecord {
 
 class RunnerHits {
  public:
-  explicit RunnerHits(test::RunnerLevel& level) {
+  explicit RunnerHits(test::RoadLevel& level) {
     level.BodyTracker().OnBodyCutted.Subscribe(
         [this](platform::Transform*, platform::Vec3) { ++record.cuts; });
     level.HeadTracker().OnHeadCutted.Subscribe([this](platform::Transform* head, platform::Vec3) {
@@ -59,7 +59,7 @@ class BarrierHit : public testing::TestWithParam<BarrierHitCase> {};
 
 TEST_P(BarrierHit, CutsOrKnocksTheHeadOffByWhereItTouches) {
   const BarrierHitCase& c = GetParam();
-  test::RunnerLevel level(BarAt(c.bottom, c.top, c.barrierEnabled));
+  test::RoadLevel level(BarAt(c.bottom, c.top, c.barrierEnabled));
   ASSERT_TRUE(level.Load()) << level.game.errors;
   RunnerHits hits(level);
   level.StartRun();
@@ -98,7 +98,7 @@ int JointsUnder(const platform::Object& object) {
 // own collider covers the top of the body, so the physics rarely brings such a touch to the body
 // first: the contact is handed to the tracker as the physics would hand it.)
 TEST(BodyCollisionTracker, ATouchNearestTheTopGluesTheHeadModelAndLeavesTheRunnerFree) {
-  test::RunnerLevel level(R"({"name": "Post", "transform": {"position": [3, 0, 20]},
+  test::RoadLevel level(R"({"name": "Post", "transform": {"position": [3, 0, 20]},
     "components": [{"type": "BoxCollider", "size": [0.2, 4, 0.2], "center": [0, 2, 0]}]})");
   ASSERT_TRUE(level.Load()) << level.game.errors;
   platform::Object& runner = level.Runner().Owner();
@@ -161,7 +161,7 @@ class PickupGrowth : public testing::TestWithParam<GrowCase> {};
 
 TEST_P(PickupGrowth, EachPickupGrowsTheBodyOnceUpToTheTallest) {
   const GrowCase& c = GetParam();
-  test::RunnerLevel level(Pickups(c.pickups, 8.0f));
+  test::RoadLevel level(Pickups(c.pickups, 8.0f));
   ASSERT_TRUE(level.Load()) << level.game.errors;
   level.Runner().height = c.startHeight;
   level.StartRun();
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Runner, PickupGrowth,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HeadCollisionTracker, AKnockedOffHeadGrowsBackWithTheNextPickup) {
-  test::RunnerLevel level(BarAt(2.4f, 2.6f) + ",\n" + PickupAt(25.0f));
+  test::RoadLevel level(BarAt(2.4f, 2.6f) + ",\n" + PickupAt(25.0f));
   ASSERT_TRUE(level.Load()) << level.game.errors;
   RunnerHits hits(level);
   level.StartRun();
@@ -198,7 +198,7 @@ TEST(HeadCollisionTracker, AKnockedOffHeadGrowsBackWithTheNextPickup) {
 // Raised to the top of the body, the pickup is reached by the head and the body's top colliders
 // in the same step: it counts once.
 TEST(HealthPoint, HeadAndBodyTouchingInOneStepGrowTheBodyOnce) {
-  test::RunnerLevel level(PickupAt(8.0f, 1.2f));
+  test::RoadLevel level(PickupAt(8.0f, 1.2f));
   ASSERT_TRUE(level.Load()) << level.game.errors;
   level.StartRun();
   level.Seconds(1.5);
@@ -208,7 +208,7 @@ TEST(HealthPoint, HeadAndBodyTouchingInOneStepGrowTheBodyOnce) {
 
 // The steering listens to both trackers' cuts; once it is gone, a cut must reach nobody.
 TEST(BodyCollisionTracker, CutsGoOnSafelyOnceTheSteeringIsGone) {
-  test::RunnerLevel level(BarAt(0.9f, 1.1f));
+  test::RoadLevel level(BarAt(0.9f, 1.1f));
   ASSERT_TRUE(level.Load()) << level.game.errors;
   level.StartRun();
   level.Steps(2);

@@ -8,7 +8,7 @@
 #include "game/obstacles/hide_after_player.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
-#include "tests/game/obstacles/runner_level.h"
+#include "tests/game/obstacles/road_level.h"
 
 namespace game {
 namespace {
@@ -46,7 +46,7 @@ class HealthPointTest : public testing::Test {
     ASSERT_FLOAT_EQ(_level.Runner().height, 2.5f);
   }
 
-  test::RunnerLevel _level;
+  test::RoadLevel _level;
   platform::Ref<platform::Object> _near;
   platform::Ref<platform::Object> _far;
 };

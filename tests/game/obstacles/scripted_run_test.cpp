@@ -9,7 +9,7 @@
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "platform/prefs/prefs.h"
-#include "tests/game/obstacles/runner_level.h"
+#include "tests/game/obstacles/road_level.h"
 
 namespace game {
 namespace {
@@ -45,13 +45,13 @@ std::uint64_t Fnv1a(std::string_view text) {
 TEST(ScriptedRun, EndsTheSameWayEveryTime) {
   constexpr std::uint64_t RUN_HASH = 14104846004051949649ull;
 
-  test::RunnerLevel level(COURSE);
+  test::RoadLevel level(COURSE);
   ASSERT_TRUE(level.Load()) << level.game.errors;
   level.StartRun();
   platform::Scene& scene = level.Scene();
   const double now = scene.GetClock().TimeAsDouble();
-  const Vec2 centre = test::RunnerLevel::SCREEN * 0.5f;
-  const Vec2 upLeft = centre + test::RunnerLevel::SCREEN * Vec2(-0.12f, -0.2f);
+  const Vec2 centre = test::RoadLevel::SCREEN * 0.5f;
+  const Vec2 upLeft = centre + test::RoadLevel::SCREEN * Vec2(-0.12f, -0.2f);
   platform::InputScript script;
   script.Down(now + 2.4, centre).MoveTo(now + 2.45, upLeft, 0.3).Up(now + 4.2);
   scene.System<platform::Input>().SetSource(

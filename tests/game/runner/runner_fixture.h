@@ -50,31 +50,6 @@ inline std::string RunnerLevel(bool withController, float designerFieldOfView = 
                      withController ? R"({"type": "UserControll"})" : "", designerFieldOfView);
 }
 
-inline constexpr std::string_view RUNNER_SCENE = R"({"format": "slimeline-scene", "version": 1,
-  "objects": [
-    {"name": "Start-up", "components": [{"type": "ScriptableInitializer",
-      "_dataHolders": ["data/GameDataMain"]}]},
-    {"name": "Screens", "components": [
-       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-       {"type": "UIManager", "_startPanel": "Screens/Start",
-        "_processPanel": "Screens/Process", "_winPanel": "Screens/Win",
-        "_failPanel": "Screens/Fail"}],
-     "children": [
-       {"name": "Start", "components": [{"type": "Panel"}]},
-       {"name": "Process", "components": [
-          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-          {"type": "Panel", "_hideOnStart": true, "_animDuration": 0.1}],
-        "children": [{"name": "SlideArea", "components": [
-          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-          {"type": "Image", "color": "#FFFFFF00"},
-          {"type": "DragSurface"},
-          {"type": "SlideArea"}]}]},
-       {"name": "Win", "components": [{"type": "Panel", "_hideOnStart": true}]},
-       {"name": "Fail", "components": [{"type": "Panel", "_hideOnStart": true}]}]},
-    {"name": "Levels", "components": [{"type": "LevelManager",
-      "Levels": [{"LevelPrefab": "levels/level"}]}]}
-  ]})";
-
 // Runs the runner's scene in frames of exactly one physics step, so a test can count them.
 class RunnerScene {
  public:

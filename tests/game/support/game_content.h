@@ -77,4 +77,33 @@ inline constexpr std::string_view ONE_LEVEL_SCENE = R"({"format": "slimeline-sce
       "Levels": [{"LevelPrefab": "levels/level"}]}]}
   ]})";
 
+// The start-up, the four screens (the in-run one with its slide area) and a level manager whose
+// only level is "levels/level"; the runner's layer keeps from touching itself, as in the game.
+inline constexpr std::string_view RUNNER_SCENE = R"({"format": "slimeline-scene", "version": 1,
+  "layers": ["Default", "RoadEnvironment", "Player"],
+  "ignoreCollisions": [["Player", "Player"]],
+  "objects": [
+    {"name": "Start-up", "components": [{"type": "ScriptableInitializer",
+      "_dataHolders": ["data/GameDataMain"]}]},
+    {"name": "Screens", "components": [
+       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+       {"type": "UIManager", "_startPanel": "Screens/Start",
+        "_processPanel": "Screens/Process", "_winPanel": "Screens/Win",
+        "_failPanel": "Screens/Fail"}],
+     "children": [
+       {"name": "Start", "components": [{"type": "Panel"}]},
+       {"name": "Process", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "Panel", "_hideOnStart": true, "_animDuration": 0.1}],
+        "children": [{"name": "SlideArea", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "Image", "color": "#FFFFFF00"},
+          {"type": "DragSurface"},
+          {"type": "SlideArea"}]}]},
+       {"name": "Win", "components": [{"type": "Panel", "_hideOnStart": true}]},
+       {"name": "Fail", "components": [{"type": "Panel", "_hideOnStart": true}]}]},
+    {"name": "Levels", "components": [{"type": "LevelManager",
+      "Levels": [{"LevelPrefab": "levels/level"}]}]}
+  ]})";
+
 }  // namespace game::test

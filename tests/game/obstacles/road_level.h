@@ -22,7 +22,7 @@ namespace game::test {
 
 // The game's own runner on a straight 100 m road, and whatever objects a test places beside it
 // in the level.
-inline std::string RunnerLevelFile(std::string_view extraObjects) {
+inline std::string RoadLevelFile(std::string_view extraObjects) {
   return fmt::format(R"({{"format": "slimeline-template", "version": 1, "name": "Level",
   "children": [
     {{"name": "Road", "components": [{{"type": "Path", "settings": {{"interpolation": "Linear"}},
@@ -38,39 +38,12 @@ inline std::string RunnerLevelFile(std::string_view extraObjects) {
                      extraObjects.empty() ? "" : ",\n", extraObjects);
 }
 
-inline constexpr std::string_view RUNNER_SCENE = R"({"format": "slimeline-scene", "version": 1,
-  "layers": ["Default", "RoadEnvironment", "Player"],
-  "ignoreCollisions": [["Player", "Player"]],
-  "objects": [
-    {"name": "Start-up", "components": [{"type": "ScriptableInitializer",
-      "_dataHolders": ["data/GameDataMain"]}]},
-    {"name": "Screens", "components": [
-       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-       {"type": "UIManager", "_startPanel": "Screens/Start",
-        "_processPanel": "Screens/Process", "_winPanel": "Screens/Win",
-        "_failPanel": "Screens/Fail"}],
-     "children": [
-       {"name": "Start", "components": [{"type": "Panel"}]},
-       {"name": "Process", "components": [
-          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-          {"type": "Panel", "_hideOnStart": true, "_animDuration": 0.1}],
-        "children": [{"name": "SlideArea", "components": [
-          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-          {"type": "Image", "color": "#FFFFFF00"},
-          {"type": "DragSurface"},
-          {"type": "SlideArea"}]}]},
-       {"name": "Win", "components": [{"type": "Panel", "_hideOnStart": true}]},
-       {"name": "Fail", "components": [{"type": "Panel", "_hideOnStart": true}]}]},
-    {"name": "Levels", "components": [{"type": "LevelManager",
-      "Levels": [{"LevelPrefab": "levels/level"}]}]}
-  ]})";
-
 // Runs in frames of exactly one physics step, so a test can count them.
-class RunnerLevel {
+class RoadLevel {
  public:
   static constexpr double STEP = 0.02;
 
-  explicit RunnerLevel(std::string_view extraObjects = {}) {
+  explicit RoadLevel(std::string_view extraObjects = {}) {
     const std::filesystem::path source = std::filesystem::path(SLIMELINE_SOURCE_DIR) / "content";
     // The game's own templates (runner, head, pickups, barriers) and their materials.
     for (const char* folder : {"templates", "materials"}) {
@@ -81,7 +54,7 @@ class RunnerLevel {
       }
     }
     game.Write("data/GameDataMain.json", TUNING);
-    game.Write("levels/level.json", RunnerLevelFile(extraObjects));
+    game.Write("levels/level.json", RoadLevelFile(extraObjects));
     game.Write("scene.json", RUNNER_SCENE);
   }
 
