@@ -14,17 +14,8 @@
 namespace platform {
 namespace {
 
+using testing_ui::Box2;
 using testing_ui::UiScene;
-
-struct Box2 {
-  Vec2 min{1e9f};
-  Vec2 max{-1e9f};
-  void Add(Vec2 p) {
-    min = glm::min(min, p);
-    max = glm::max(max, p);
-  }
-  Vec2 Centre() const { return (min + max) * 0.5f; }
-};
 
 // The screen bounds of each quad of one batch of the canvas's draw list.
 std::vector<Box2> Quads(const DrawList2D& list, const ImageData* image) {

@@ -11,6 +11,19 @@
 
 namespace platform::testing_ui {
 
+// A screen-space box grown point by point; empty until the first point.
+struct Box2 {
+  Vec2 min{1e9f};
+  Vec2 max{-1e9f};
+  void Add(Vec2 p) {
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+  }
+  Vec2 Centre() const { return (min + max) * 0.5f; }
+  Vec2 Size() const { return max - min; }
+  bool Empty() const { return min.x > max.x; }
+};
+
 constexpr double FRAME = 1.0 / 60.0;
 
 // A scene with a canvas at a given screen size and a scripted primary pointer.

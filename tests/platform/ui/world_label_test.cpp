@@ -16,21 +16,10 @@
 namespace platform {
 namespace {
 
+using testing_ui::Box2;
 using testing_ui::UiScene;
 
 constexpr Vec2 SCREEN{540.0f, 960.0f};
-
-struct Box2 {
-  Vec2 min{1e9f};
-  Vec2 max{-1e9f};
-  void Add(Vec2 p) {
-    min = glm::min(min, p);
-    max = glm::max(max, p);
-  }
-  Vec2 Centre() const { return (min + max) * 0.5f; }
-  Vec2 Size() const { return max - min; }
-  bool Empty() const { return min.x > max.x; }
-};
 
 // The screen box around every vertex drawn with `image`.
 Box2 Bounds(const DrawList2D& list, const ImageData* image) {
