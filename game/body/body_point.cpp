@@ -43,18 +43,35 @@ float BodyPoint::Quaderp(float a, float b, float c, float t) {
   return platform::LerpClamped(ab, bc, t);
 }
 
-platform::Vec3 BodyPoint::GetPosition() const {
+BodyShape BodyPoint::CurrentShape() const {
+  BodyShape shape;
+  shape.wave = 1.0f + 0.2f * (std::sin(4.0f * _scene.GetClock().Time()) + 1.0f);
   const PartHolder* parts = _parts.Get();
-  if (!parts || !parts->Root() || !parts->Middle() || !parts->Head()) return platform::Vec3(0.0f);
-  const platform::Vec3& root = parts->Root()->LocalPosition();
-  const platform::Vec3& middle = parts->Middle()->LocalPosition();
-  const platform::Vec3& head = parts->Head()->LocalPosition();
+  if (!parts || !parts->Root() || !parts->Head()) return shape;
+  shape.root = parts->Root()->LocalPosition();
+  shape.head = parts->Head()->LocalPosition();
+  if (parts->Middle()) {
+    shape.hasParts = true;
+    shape.middle = parts->Middle()->LocalPosition();
+  }
+  if (const GameDataMain* tuning = GameDataMain::Default()) {
+    const float length = glm::distance(shape.root, shape.head);
+    // A head on the root has no stretch at all: the body is as thick as it gets.
+    const float height = _player ? _player->height : 1.0f;
+    float width = length > MIN_BODY_LENGTH ? height / length : tuning->maxBodyWidth;
+    shape.width = platform::Clamp(width, tuning->minBodyWidth, tuning->maxBodyWidth);
+  }
+  return shape;
+}
+
+platform::Vec3 BodyPoint::PositionIn(const BodyShape& shape) const {
+  if (!shape.hasParts) return platform::Vec3(0.0f);
   const float p = _positionOnSpline;
   // Below a third of the body the control point slides to straight above the root, so the foot
   // always leaves the road vertically.
-  const platform::Vec3 aboveRoot = root + platform::VEC3_UP * (middle.y - root.y);
-  const platform::Vec3 control = platform::LerpClamped(aboveRoot, middle, 3.0f * p);
-  return Quaderp(root, control, head, p);
+  const platform::Vec3 aboveRoot = shape.root + platform::VEC3_UP * (shape.middle.y - shape.root.y);
+  const platform::Vec3 control = platform::LerpClamped(aboveRoot, shape.middle, 3.0f * p);
+  return Quaderp(shape.root, control, shape.head, p);
 }
 
 platform::Vec3 BodyPoint::GetWorldPosition() const {
@@ -64,26 +81,14 @@ platform::Vec3 BodyPoint::GetWorldPosition() const {
   return body ? body->TransformPoint(local) : local;
 }
 
-float BodyPoint::GetSize() const {
-  const PartHolder* parts = _parts.Get();
-  const GameDataMain* tuning = GameDataMain::Default();
+float BodyPoint::SizeIn(const BodyShape& shape) const {
   const float p = _positionOnSpline;
-  float width = 1.0f;
-  if (parts && parts->Root() && parts->Head() && tuning) {
-    const float length =
-        glm::distance(parts->Root()->LocalPosition(), parts->Head()->LocalPosition());
-    // A head on the root has no stretch at all: the body is as thick as it gets.
-    const float height = _player ? _player->height : 1.0f;
-    width = length > MIN_BODY_LENGTH ? height / length : tuning->maxBodyWidth;
-    width = platform::Clamp(width, tuning->minBodyWidth, tuning->maxBodyWidth);
-  }
+  const float width = shape.width;
   const float endSize = p < 0.5f ? 1.0f : _targetSizeTop;
   const float t = std::fabs(0.5f - p) * 2.0f;
   float size = Quaderp(width, width, endSize, t);
   if (p > 0.0f && p < 1.0f) {
-    const float clock = _scene.GetClock().Time();
-    const float swell =
-        platform::LerpClamped(1.0f + 0.2f * (std::sin(4.0f * clock) + 1.0f), 1.0f, 1.25f * p);
+    const float swell = platform::LerpClamped(shape.wave, 1.0f, 1.25f * p);
     size *= _healthUpSizeMultiplier * swell;
   }
   return size;

@@ -16,6 +16,18 @@ class Scene;
 
 namespace game {
 
+// What every point of the body shares at one moment: the three parts' places, the thickness
+// that the height and the stretch give, and the swell's wave. The body reads it once a frame
+// for all its points.
+struct BodyShape {
+  bool hasParts = false;
+  platform::Vec3 root{0.0f};
+  platform::Vec3 middle{0.0f};
+  platform::Vec3 head{0.0f};
+  float width = 1.0f;
+  float wave = 1.0f;  // the swell at the middle of the body, before it fades toward the head
+};
+
 // One sample of the stretchy body at a fixed fraction along it, 0 at the root and 1 at the head:
 // where it lies between root, middle and head, and how thick the body is there. Carries the two
 // short size animations of the body: the swell when it grows and the blunt top a cut leaves.
@@ -32,13 +44,19 @@ class BodyPoint final : public platform::Tracked {
 
   float PositionOnSpline() const { return _positionOnSpline; }
 
+  // The shape of the body this point belongs to, as it is now.
+  BodyShape CurrentShape() const;
+  // GetPosition and GetSize for a shape read once for many points.
+  platform::Vec3 PositionIn(const BodyShape& shape) const;
+  float SizeIn(const BodyShape& shape) const;
+
   // In the body's local space.
-  platform::Vec3 GetPosition() const;
+  platform::Vec3 GetPosition() const { return PositionIn(CurrentShape()); }
   // In world space: the local position carried by the body's transform, so that what follows
   // the point moves on with the runner.
   platform::Vec3 GetWorldPosition() const;
   // The thickness factor of the body here (1 is the mesh's own radius).
-  float GetSize() const;
+  float GetSize() const { return SizeIn(CurrentShape()); }
 
   void PlayHealthUpAnim();
   // Holds the upper half's end size at `value` for `duration` seconds, then lets it return to 1

@@ -70,9 +70,12 @@ void StretchyBody::SetSplinePoints() {
   platform::Path* spline = _bodySpline.Get();
   if (!spline || _points.empty()) return;
   const platform::Vec3 normal = GetTransform().Forward();
+  const platform::Transform& body = GetTransform();
+  const BodyShape shape = _points.front()->CurrentShape();
   for (std::size_t i = 0; i < _points.size(); ++i) {
     const BodyPoint& point = *_points[i];
-    _controlPoints[i] = BodyControlPoint(WorldPosition(point), normal, point.GetSize());
+    _controlPoints[i] =
+        BodyControlPoint(body.TransformPoint(point.PositionIn(shape)), normal, point.SizeIn(shape));
   }
   spline->SetPoints(_controlPoints);
 }

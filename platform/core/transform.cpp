@@ -58,7 +58,15 @@ const Mat4& Transform::LocalToWorld() const {
   return _localToWorld;
 }
 
-Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+Mat4 Transform::WorldToLocal() const {
+  // The matrix is affine: invert its 3x3 basis and carry the translation, a third of the work of
+  // a general 4x4 inverse.
+  const Mat4& m = LocalToWorld();
+  const glm::mat3 inverse = glm::inverse(glm::mat3(m));
+  const Vec3 origin = -(inverse * Vec3(m[3]));
+  return Mat4(Vec4(inverse[0], 0.0f), Vec4(inverse[1], 0.0f), Vec4(inverse[2], 0.0f),
+              Vec4(origin, 1.0f));
+}
 
 Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
 Quat Transform::Rotation() const {
