@@ -299,13 +299,12 @@ const DrawList2D& Canvas::DrawList() {
 }
 
 void Canvas::LateFrame(float /*deltaSeconds*/) {
+  // Undrawn, nothing needs the layout now: the pointer's next frame lays out before it looks.
   if (_drawListWanted) {
     BuildDrawList();
-    return;
+  } else {
+    _drawListStale = true;
   }
-  // Still laid out for the pointer's next frame.
-  UpdateLayout();
-  _drawListStale = true;
 }
 
 std::optional<Vec2> WorldToScreen(const Mat4& viewProjection, Vec2 screenSize, const Vec3& world) {

@@ -29,7 +29,7 @@ class WorldLabel;
 //
 // Each frame: EarlyFrame raises pointer events from Input::Pointer() (laying out first while the
 // pointer is pressed); LateFrame lays out again, after the game has moved things, and builds the
-// draw list once it is drawn. Its LateFrame runs after the tweens' and the camera's
+// draw list, once it is drawn (an undrawn canvas lays out only for the pointer). Its LateFrame runs after the tweens' and the camera's
 // (SystemOrder::Interface), so the list shows this frame's values.
 class Canvas final : public SceneSystem {
  public:

@@ -77,7 +77,8 @@ class RectTransform final : public Component {
   void SetScreenPosition(Vec2 pixels);
   bool ContainsScreenPoint(Vec2 pixels) const;
 
-  // Computed by the canvas during its last layout pass; valid until values change.
+  // Computed by the canvas during its last layout pass (a drawn frame, a pointer event or
+  // Canvas::UpdateLayout); valid until values change.
   const Layout& LastLayout() const { return _layout; }
 
  protected:

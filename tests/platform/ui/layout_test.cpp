@@ -117,6 +117,7 @@ TEST_P(Layout, PlacesTheRectangleOnScreen) {
   EXPECT_NEAR(ui.canvas.ScaleFactor(), resolution.scale, 1e-4f);
   RectTransform& rect = layoutCase.build(ui);
   ui.Frame();
+  ui.canvas.DrawList();  // drawn, as on a screen
   const RectTransform::Layout& layout = rect.LastLayout();
   const Vec2 a = layout.toScreen.Apply(layout.min);
   const Vec2 b = layout.toScreen.Apply(layout.max);
