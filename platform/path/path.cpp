@@ -9,10 +9,6 @@
 namespace platform {
 namespace {
 
-bool Finite(const Vec3& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 Vec3 UnitOrZero(const Vec3& n) {
   // Rigid transforms keep unit normals unit: most points need no square root.
   const float squared = glm::dot(n, n);
@@ -38,10 +34,11 @@ ControlPoint TransformControlPoint(const ControlPoint& point, const Mat4& matrix
 }
 
 bool Path::IsFinite(const ControlPoint& point, std::size_t index) const {
-  if (Finite(point.position) && Finite(point.normal) && Finite(point.tangent) &&
-      Finite(point.tangent2) && std::isfinite(point.size)) {
-    return true;
-  }
+  // x - x is 0 for every finite x and NaN for infinities and NaNs: one test for all 13 numbers,
+  // on a path that a body re-sets every frame.
+  const Vec3 zero = (point.position - point.position) + (point.normal - point.normal) +
+                    (point.tangent - point.tangent) + (point.tangent2 - point.tangent2);
+  if (zero.x + zero.y + zero.z + (point.size - point.size) == 0.0f) return true;
   LogError("path.bad_point",
            "path on '{}': control point {} is not finite (position, normal, tangents and size "
            "must be numbers); the points were left as they were",
