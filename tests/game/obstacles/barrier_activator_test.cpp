@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/game/obstacles/obstacle_fixture.h"
@@ -61,6 +62,7 @@ struct EntererCase {
   std::string who;
   bool fires;
 };
+void PrintTo(const EntererCase& c, std::ostream* os) { *os << c.who; }
 
 class ActivatorEnterer : public BarrierActivatorTest,
                          public testing::WithParamInterface<EntererCase> {};

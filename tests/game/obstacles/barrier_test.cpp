@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,7 @@ struct PauseCase {
   float damageDelay;           // the tuning's barrierDamageDelay at the first hit
   std::size_t hits;
 };
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
 
 class BarrierPause : public BarrierTest, public testing::WithParamInterface<PauseCase> {};
 
@@ -136,6 +138,7 @@ struct IgnoredCase {
   std::string mover;    // what is moved onto its collider
   Vec3 barrierAt;       // where the barrier's collider stands
 };
+void PrintTo(const IgnoredCase& c, std::ostream* os) { *os << c.name; }
 
 class BarrierIgnores : public BarrierTest, public testing::WithParamInterface<IgnoredCase> {};
 
@@ -183,6 +186,7 @@ struct UpsetCase {
   bool insideTheHit;  // done by the tracker while it takes the damage, else a step later
   std::size_t hitsAfterComingBack;
 };
+void PrintTo(const UpsetCase& c, std::ostream* os) { *os << c.name; }
 
 class BarrierUpset : public BarrierTest, public testing::WithParamInterface<UpsetCase> {
  protected:

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ struct BarrierHitCase {
   int cuts;
   bool barrierEnabled = true;
 };
+void PrintTo(const BarrierHitCase& c, std::ostream* os) { *os << c.name; }
 
 class BarrierHit : public testing::TestWithParam<BarrierHitCase> {};
 
@@ -156,6 +158,7 @@ struct GrowCase {
   float startHeight;
   float heightAfter;
 };
+void PrintTo(const GrowCase& c, std::ostream* os) { *os << c.name; }
 
 class PickupGrowth : public testing::TestWithParam<GrowCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "game/runner/player.h"
@@ -145,6 +146,7 @@ struct PauseCase {
   std::string object;
   bool hides;  // at the first check after being enabled again
 };
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.object; }
 
 class HideAfterPlayerPause : public HideAfterPlayerTest,
                              public testing::WithParamInterface<PauseCase> {};
