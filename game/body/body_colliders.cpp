@@ -20,6 +20,7 @@ void BodyColliders::OnFirstFrame() {
                        Owner().Name(), _count, _radius);
     return;
   }
+  _body = GetComponent<StretchyBody>();
   _spheres.reserve(static_cast<std::size_t>(_count));
   for (int i = 0; i < _count; ++i) {
     platform::Object& sphere =
@@ -35,7 +36,7 @@ void BodyColliders::OnPhysicsStep() { Place(); }
 
 // Evenly along the body's points, the last sphere on the top point.
 void BodyColliders::Place() {
-  const StretchyBody* body = GetComponent<StretchyBody>();
+  const StretchyBody* body = _body.Get();
   if (!body || _spheres.empty()) return;
   const auto& points = body->Points();
   if (points.size() < 2) return;

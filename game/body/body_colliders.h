@@ -12,6 +12,8 @@ class Transform;
 
 namespace game {
 
+class StretchyBody;
+
 // What obstacles and pickups touch of the body: a row of spheres from just above the root to
 // the top point, moved along the body every physics step. Beside the StretchyBody; the spheres
 // are children of its object, on its layer, and belong to the runner's rigid body. The head
@@ -35,6 +37,7 @@ class BodyColliders final : public platform::Component {
 
   int _count = 6;
   float _radius = 0.45f;
+  platform::Ref<StretchyBody> _body;
   std::vector<platform::Ref<platform::Transform>> _spheres;
 };
 

@@ -69,8 +69,8 @@ platform::Vec3 StretchyBody::WorldPosition(const BodyPoint& point) const {
 void StretchyBody::SetSplinePoints() {
   platform::Path* spline = _bodySpline.Get();
   if (!spline || _points.empty()) return;
-  const platform::Vec3 normal = GetTransform().Forward();
   const platform::Transform& body = GetTransform();
+  const platform::Vec3 normal = body.Forward();
   const BodyShape shape = _points.front()->CurrentShape();
   for (std::size_t i = 0; i < _points.size(); ++i) {
     const BodyPoint& point = *_points[i];

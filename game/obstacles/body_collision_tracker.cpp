@@ -59,14 +59,11 @@ void BodyCollisionTracker::ProcessCollision(const platform::Contact& contact) {
   if (contact.points.empty()) return;
   if (!Cut(GetLowestPoint(contact.points), contact.points.front().point)) {
     // Nothing to cut below the top: the head takes the hit.
-    FindParts();
     if (HeadCollisionTracker* head = _headCollisionTracker.Get()) head->SendDamage(contact);
     return;
   }
-  if (contact.thisCollider) {
-    if (auto* hideAfter = contact.thisCollider->GetComponentInParent<HideAfterPlayer>()) {
-      StartRoutine(DisableContactedHideAfterPlayer(hideAfter));
-    }
+  if (HideAfterPlayer* hiding = HidingOf(contact)) {
+    StartRoutine(PauseHiding(hiding, HIDE_PAUSE_SECONDS));
   }
 }
 
@@ -79,13 +76,6 @@ CuttedBodyPart* BodyCollisionTracker::Cut(const platform::Vec3& at,
   if (HeadCollisionTracker* head = _headCollisionTracker.Get()) head->MoveHeadTo(*piece);
   OnBodyCutted.Invoke(&piece->GetTransform(), contactPoint);
   return piece;
-}
-
-platform::Routine BodyCollisionTracker::DisableContactedHideAfterPlayer(
-    platform::Ref<HideAfterPlayer> hideAfter) {
-  hideAfter->SetEnabled(false);
-  co_await platform::Wait{HIDE_PAUSE_SECONDS};
-  if (HideAfterPlayer* waiting = hideAfter.Get()) waiting->SetEnabled(true);
 }
 
 }  // namespace game

@@ -6,7 +6,6 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/life.h"
-#include "platform/core/routine.h"
 
 namespace platform {
 class Transform;
@@ -16,7 +15,6 @@ namespace game {
 
 class CuttedBodyPart;
 class HeadCollisionTracker;
-class HideAfterPlayer;
 class Player;
 class StretchyBody;
 
@@ -47,7 +45,6 @@ class BodyCollisionTracker final : public platform::Component, public ICollision
  private:
   void FindParts();
   void ProcessCollision(const platform::Contact& contact);
-  platform::Routine DisableContactedHideAfterPlayer(platform::Ref<HideAfterPlayer> hideAfter);
 
   bool _partsFound = false;
   platform::Ref<Player> _player;

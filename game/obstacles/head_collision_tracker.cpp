@@ -81,10 +81,9 @@ void HeadCollisionTracker::ProcessCollision(const platform::Contact& contact) {
     joint.SetConnectedBody(CreateContactRigidbody(contact));
   }
 
-  if (contact.thisCollider) {
-    if (auto* hideAfter = contact.thisCollider->GetComponentInParent<HideAfterPlayer>()) {
-      StartRoutine(DisableContactedHideAfterPlayer(hideAfter));
-    }
+  if (HideAfterPlayer* hiding = HidingOf(contact)) {
+    const GameDataMain* tuning = GameDataMain::Default();
+    StartRoutine(PauseHiding(hiding, tuning ? tuning->stickyDelay : 0.0f));
   }
 }
 
@@ -98,14 +97,6 @@ platform::Rigidbody* HeadCollisionTracker::CreateContactRigidbody(
   auto& body = anchor.AddComponent<platform::Rigidbody>();
   body.SetIsKinematic(true);
   return &body;
-}
-
-platform::Routine HeadCollisionTracker::DisableContactedHideAfterPlayer(
-    platform::Ref<HideAfterPlayer> hideAfter) {
-  hideAfter->SetEnabled(false);
-  const GameDataMain* tuning = GameDataMain::Default();
-  co_await platform::Wait{tuning ? tuning->stickyDelay : 0.0f};
-  if (HideAfterPlayer* waiting = hideAfter.Get()) waiting->SetEnabled(true);
 }
 
 void HeadCollisionTracker::RecoverModel(bool arg,

@@ -5,7 +5,6 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/life.h"
-#include "platform/core/routine.h"
 #include "platform/data/registry.h"
 #include "platform/data/template.h"
 
@@ -18,7 +17,6 @@ namespace game {
 
 class BodyCollisionTracker;
 class CuttedBodyPart;
-class HideAfterPlayer;
 
 // The head's tracker, on the head anchor: owns the head model, which is its only child while
 // the runner has a head. A hit knocks the model off (it drops off as a physics object, glued to
@@ -55,7 +53,6 @@ class HeadCollisionTracker final : public platform::Component, public ICollision
   void ProcessCollision(const platform::Contact& contact);
   // A kinematic anchor at the first contact point, riding the obstacle's collider.
   platform::Rigidbody* CreateContactRigidbody(const platform::Contact& contact);
-  platform::Routine DisableContactedHideAfterPlayer(platform::Ref<HideAfterPlayer> hideAfter);
 
   platform::Ref<platform::Template> _headModelPrefab;
   platform::Ref<BodyCollisionTracker> _bodyCollisionTracker;

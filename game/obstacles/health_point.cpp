@@ -1,13 +1,13 @@
 #include "game/obstacles/health_point.h"
 
 #include <array>
-#include <memory>
 #include <string_view>
 #include <utility>
 
 #include "game/body/body_point.h"
 #include "game/obstacles/collision_tracker.h"
 #include "game/obstacles/hide_after_player.h"
+#include "game/obstacles/material_fade.h"
 #include "platform/core/object.h"
 #include "platform/core/rotation.h"
 #include "platform/core/scene.h"
@@ -120,30 +120,17 @@ void HealthPoint::ShowText() {
 void HealthPoint::FadeMaterial() {
   platform::Transform* model = _model.Get();
   platform::MeshRenderer* renderer = model ? FirstRenderer(*model) : nullptr;
-  if (!renderer || renderer->SharedMaterials().empty() || !renderer->SharedMaterials().front()) {
-    return;
-  }
+  if (!renderer) return;
   // A copy of its own, so that the other pickups of this template keep their look.
-  std::vector<std::shared_ptr<platform::Material>> materials = renderer->SharedMaterials();
-  materials.front() = materials.front()->Clone();
-  renderer->SetSharedMaterials(materials);
-  platform::Material* material = materials.front().get();
-
+  platform::Material* material = OwnMaterialCopy(*renderer, 0);
+  if (!material) return;
   platform::Tweens& tweens = GetScene().System<platform::Tweens>();
   if (material->HasProperty(BASE_COLOR)) {
-    tweens
-        .ColorTo([material] { return material->GetColor(BASE_COLOR); },
-                 [material](const platform::Color& c) { material->SetColor(BASE_COLOR, c); },
-                 platform::Color(1.0f, 1.0f, 1.0f, 0.0f), BASE_COLOR_SECONDS)
-        .SetTarget(*material);
+    FadeColor(tweens, *material, BASE_COLOR, platform::Color(1.0f, 1.0f, 1.0f, 0.0f),
+              BASE_COLOR_SECONDS);
   }
   for (const auto& [name, fade] : FLOAT_FADES) {
-    if (!material->HasProperty(name)) continue;
-    tweens
-        .FloatTo([material, name] { return material->GetFloat(name); },
-                 [material, name](float value) { material->SetFloat(name, value); }, fade.first,
-                 fade.second)
-        .SetTarget(*material);
+    if (material->HasProperty(name)) FadeFloat(tweens, *material, name, fade.first, fade.second);
   }
 }
 

@@ -1,13 +1,14 @@
 #include "game/obstacles/hide_after_player.h"
 
-#include <memory>
-
+#include "game/obstacles/material_fade.h"
 #include "game/runner/player.h"
 #include "game/runner/road_singleton.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/path/path_follower.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/contact.h"
 #include "platform/render/material.h"
 #include "platform/tween/tweens.h"
 
@@ -70,29 +71,28 @@ void HideAfterPlayer::Hide() {
   for (const platform::Ref<platform::MeshRenderer>& ref : _renderers) {
     platform::MeshRenderer* renderer = ref.Get();
     if (!renderer) continue;
-    // Copies first, so that the fade never reaches other objects sharing these materials.
-    std::vector<std::shared_ptr<platform::Material>> copies;
-    copies.reserve(renderer->SharedMaterials().size());
-    for (const std::shared_ptr<platform::Material>& shared : renderer->SharedMaterials()) {
-      copies.push_back(shared ? shared->Clone() : nullptr);
-    }
-    renderer->SetSharedMaterials(copies);
-    for (const std::shared_ptr<platform::Material>& copy : copies) {
+    for (std::size_t i = 0; i < renderer->SharedMaterials().size(); ++i) {
+      platform::Material* copy = OwnMaterialCopy(*renderer, i);
       if (!copy || !copy->HasProperty(BASE_COLOR)) continue;
-      platform::Material* material = copy.get();
-      platform::Color faded = material->GetColor(BASE_COLOR);
+      platform::Color faded = copy->GetColor(BASE_COLOR);
       faded.a = 0.0f;
-      // The copy belongs to the renderer: the tween ends with it or with this object.
-      tweens
-          .ColorTo([material] { return material->GetColor(BASE_COLOR); },
-                   [material](const platform::Color& c) { material->SetColor(BASE_COLOR, c); },
-                   faded, HIDE_SECONDS)
+      FadeColor(tweens, *copy, BASE_COLOR, faded, HIDE_SECONDS)
           .SetEase(platform::EaseType::OutQuad)
-          .SetTarget(*material)
           .SetLink(Owner());
     }
   }
   GetScene().Destroy(Owner(), HIDE_SECONDS);
+}
+
+HideAfterPlayer* HidingOf(const platform::Contact& contact) {
+  return contact.thisCollider ? contact.thisCollider->GetComponentInParent<HideAfterPlayer>()
+                              : nullptr;
+}
+
+platform::Routine PauseHiding(platform::Ref<HideAfterPlayer> hiding, float seconds) {
+  if (HideAfterPlayer* paused = hiding.Get()) paused->SetEnabled(false);
+  co_await platform::Wait{seconds};
+  if (HideAfterPlayer* waiting = hiding.Get()) waiting->SetEnabled(true);
 }
 
 }  // namespace game

@@ -4,8 +4,13 @@
 
 #include "platform/core/component.h"
 #include "platform/core/life.h"
+#include "platform/core/routine.h"
 #include "platform/path/path_projector.h"
 #include "platform/render/mesh_renderer.h"
+
+namespace platform {
+struct Contact;
+}  // namespace platform
 
 namespace game {
 
@@ -38,5 +43,13 @@ class HideAfterPlayer final : public platform::Component {
   std::vector<platform::Ref<platform::MeshRenderer>> _renderers;
   bool _hidden = false;
 };
+
+// The HideAfterPlayer of the obstacle a contact touched (on its collider's object or an
+// ancestor), or nullptr.
+HideAfterPlayer* HidingOf(const platform::Contact& contact);
+
+// Holds `hiding` back for `seconds` while something sticks to its object. Run it on the component
+// that sticks: the hiding one's own routines stop while it is switched off.
+platform::Routine PauseHiding(platform::Ref<HideAfterPlayer> hiding, float seconds);
 
 }  // namespace game

@@ -154,6 +154,12 @@ float DampingFromDrag(float drag) {
   return Clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
 }
 
+// A sphere grows with the largest axis of its scale.
+float SphereRadius(const ColliderGeometry& g, const Vec3& scale) {
+  const Vec3 s = glm::abs(scale);
+  return std::max(std::abs(g.radius) * std::max({s.x, s.y, s.z}), MIN_EXTENT);
+}
+
 std::unique_ptr<btCollisionShape> BuildShape(const ColliderGeometry& g, const Vec3& scale) {
   const Vec3 s = glm::abs(scale);
   switch (g.kind) {
@@ -161,10 +167,8 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderGeometry& g, const Ve
       const Vec3 half = glm::max(glm::abs(g.size) * s * 0.5f, Vec3(MIN_EXTENT));
       return std::make_unique<btBoxShape>(ToBt(half));
     }
-    case ColliderGeometry::Kind::Sphere: {
-      const float r = std::max(std::abs(g.radius) * std::max({s.x, s.y, s.z}), MIN_EXTENT);
-      return std::make_unique<btSphereShape>(r);
-    }
+    case ColliderGeometry::Kind::Sphere:
+      return std::make_unique<btSphereShape>(SphereRadius(g, scale));
     case ColliderGeometry::Kind::Capsule: {
       const int axis = static_cast<int>(g.direction);
       const float along = s[axis];
@@ -196,9 +200,7 @@ bool ResizeSphereInPlace(btCollisionShape& shape, const ColliderGeometry& g, con
   if (g.kind != ColliderGeometry::Kind::Sphere || shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
     return false;
   }
-  const Vec3 s = glm::abs(scale);
-  const float r = std::max(std::abs(g.radius) * std::max({s.x, s.y, s.z}), MIN_EXTENT);
-  static_cast<btSphereShape&>(shape).setUnscaledRadius(r);
+  static_cast<btSphereShape&>(shape).setUnscaledRadius(SphereRadius(g, scale));
   return true;
 }
 
@@ -348,6 +350,9 @@ class PhysicsWorldImpl {
   void BuildCollider(ColliderEntry& e);
   void AddPart(ColliderEntry& e);
   void SyncPart(ColliderEntry& e, const Transform& bodyTransform);
+  // A collider's new scale: a sphere is re-sized where it is; any other shape is marked for a
+  // rebuild at the next Prepare, and false says so.
+  bool FollowScale(ColliderEntry& e, const Mat4& world);
   void SyncOffsets(BodyEntry& b, const Transform& t, bool bodyMoved);
   void TakeOutOfWorld(BodyEntry& b);
   void BuildBody(BodyEntry& b);
@@ -1010,14 +1015,7 @@ void PhysicsWorldImpl::SyncFromScene() {
     if (e.body) continue;  // moved with its body, below
     const Mat4& m = t.LocalToWorld();
     if (m == e.world) continue;
-    if (ScaleChanged(m, e.world, e.scale)) {
-      if (!ResizeSphereInPlace(*e.shape, c.Geometry(), ScaleOf(m))) {
-        e.dirty = true;
-        _structureDirty = true;
-        continue;
-      }
-      e.scale = ScaleOf(m);
-    }
+    if (ScaleChanged(m, e.world, e.scale) && !FollowScale(e, m)) continue;
     const btTransform pose = PoseOf(t, c.Center());
     if (!AcceptPose(pose, *e.owner, e.warnedPose)) continue;
     e.world = m;
@@ -1055,27 +1053,30 @@ void PhysicsWorldImpl::SyncFromScene() {
 
 // A collider of a body that has a collision object of its own: a trigger, or a solid collider of
 // a kinematic body. It follows its own transform.
+bool PhysicsWorldImpl::FollowScale(ColliderEntry& e, const Mat4& world) {
+  const Vec3 scale = ScaleOf(world);
+  if (ResizeSphereInPlace(*e.shape, e.collider->Geometry(), scale)) {
+    e.scale = scale;
+    return true;
+  }
+  e.dirty = true;
+  _structureDirty = true;
+  return false;
+}
+
 void PhysicsWorldImpl::SyncPart(ColliderEntry& e, const Transform& bodyTransform) {
   if (e.dirty || !e.object) return;
   const Transform& ct = *e.transform;
   const Mat4& cm = ct.LocalToWorld();
   if (cm == e.world) return;
-  // A new scale needs a new shape; a part moved out from under its body by re-parenting an
-  // ancestor belongs elsewhere now.
+  // A part moved out from under its body by re-parenting an ancestor belongs elsewhere now; a
+  // new scale re-sizes or rebuilds its shape.
   if (&ct != &bodyTransform && !ct.IsChildOf(bodyTransform)) {
     e.dirty = true;
     _structureDirty = true;
     return;
   }
-  if (ScaleChanged(cm, e.world, e.scale)) {
-    if (!ResizeSphereInPlace(*e.shape, e.collider->Geometry(), ScaleOf(cm))) {
-      e.dirty = true;
-      _structureDirty = true;
-      return;
-    }
-    e.scale = ScaleOf(cm);
-    _world->updateSingleAabb(e.object.get());
-  }
+  if (ScaleChanged(cm, e.world, e.scale) && !FollowScale(e, cm)) return;
   const btTransform pose = PoseOf(ct, e.collider->Center());
   if (!AcceptPose(pose, *e.owner, e.warnedPose)) return;
   e.world = cm;
