@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/body/stretchy_body.h"
@@ -152,6 +153,28 @@ TEST_F(BodyPointTest, TheHealthUpSwellRisesToAFifthMoreAndSettlesInSixTenths) {
   EXPECT_NE(point.HealthUpSizeMultiplier(), 1.0f);
   _game.game.Frames(2);
   EXPECT_FLOAT_EQ(point.HealthUpSizeMultiplier(), 1.0f);
+}
+
+// The swell is the body's, not its ends': the root keeps size 1 and the top its end size all
+// through it, while the middle grows by the multiplier.
+TEST_F(BodyPointTest, TheHealthUpSwellLeavesBothEndsAlone) {
+  Player::Default()->height = 2.0f;
+  const float length = glm::length(HEAD - ROOT);
+  const float width = platform::Clamp(2.0f / length, 0.3f, 1.0f);
+  _game.Body()->HealthUpAnim();
+  _game.Point(30).FadeTopTargetSize(0.4f, 0.8f);
+  const BodyPoint& middle = _game.Point(15);
+  float topSwell = 1.0f;
+  for (int frame = 0; frame < 36; ++frame) {
+    _game.game.Frames(1);
+    ASSERT_EQ(_game.Point(0).GetSize(), 1.0f) << "frame " << frame;
+    ASSERT_EQ(_game.Point(30).GetSize(), 0.4f) << "frame " << frame;
+    ASSERT_NEAR(middle.GetSize(), width * middle.HealthUpSizeMultiplier() * _game.Swell(0.5f),
+                1e-5f)
+        << "frame " << frame;
+    topSwell = std::max(topSwell, _game.Point(30).HealthUpSizeMultiplier());
+  }
+  EXPECT_GT(topSwell, 1.15f) << "the top's own swell runs, unused";
 }
 
 TEST_F(BodyPointTest, ABluntTopHoldsItsSizeThenTapersBackInHalfASecond) {

@@ -45,7 +45,9 @@ TEST_F(StretchyBodyTest, TheBodyPathFollowsThePointsEveryFrame) {
 }
 
 TEST_F(StretchyBodyTest, TheHeadAnchorSitsOnTheTopAndLeansWithTheLastSegment) {
-  platform::Transform& anchor = Body().Owner().FindChild("HeadAnchor")->GetTransform();
+  platform::Object* anchorObject = Body().Owner().FindChild("HeadAnchor");
+  ASSERT_NE(anchorObject, nullptr);
+  platform::Transform& anchor = anchorObject->GetTransform();
   ExpectNear(anchor.Position(), Vec3(0, 2, 0));
   const Vec3 straightUp = anchor.Up();
   ExpectNear(straightUp, Vec3(0, 1, 0));
@@ -155,7 +157,9 @@ TEST_F(StretchyBodyTest, ATurnedAndMovedRunnerCutsInItsOwnFrame) {
   // The anchor leans about +x toward +z, its up along the last segment.
   const Vec3 segment =
       glm::normalize(Body().WorldPosition(_game.Point(4)) - Body().WorldPosition(_game.Point(3)));
-  ExpectNear(Body().Owner().FindChild("HeadAnchor")->GetTransform().Up(), segment);
+  const platform::Object* anchor = Body().Owner().FindChild("HeadAnchor");
+  ASSERT_NE(anchor, nullptr);
+  ExpectNear(anchor->GetTransform().Up(), segment);
 }
 
 TEST_F(StretchyBodyTest, ContactsGoToTheNearestPointButNeverTheRoot) {
@@ -194,6 +198,22 @@ TEST_F(StretchyBodyTest, ACutStopsABorderRecoveryAndAHealthPointRestartsIt) {
   Body().HealthUpAnim();
   _game.game.Frames(31);
   EXPECT_FLOAT_EQ(Body().ShirtBorder(), StretchyBody::SHIRT_BORDER);
+}
+
+// A hit nearest the top cuts nothing, but it is still a hit: a border recovery under way stops
+// where it is, as for any other cut.
+TEST_F(StretchyBodyTest, ACutAtTheTopStillStopsABorderRecovery) {
+  ASSERT_NE(Body().DamageReaction(Vec3(0, 1.5f, 0), false, false, true), nullptr);
+  const float afterCut = Body().ShirtBorder();
+  ASSERT_GT(afterCut, StretchyBody::SHIRT_BORDER);
+  Body().HeadRecover();
+  _game.game.Frames(6);
+  const float midway = Body().ShirtBorder();
+  ASSERT_LT(midway, afterCut);
+  ASSERT_GT(midway, StretchyBody::SHIRT_BORDER);
+  EXPECT_EQ(Body().DamageReaction(Vec3(0, 2.2f, 0), false, false, true), nullptr);
+  _game.game.Frames(40);
+  EXPECT_FLOAT_EQ(Body().ShirtBorder(), midway);
 }
 
 TEST_F(StretchyBodyTest, APieceSquashesToAThirdOverTheStickyDelay) {

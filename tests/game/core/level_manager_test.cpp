@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <ostream>
+#include <string>
+
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "tests/game/support/game_content.h"
@@ -45,7 +49,8 @@ class LevelManagerTest : public testing::Test {
   int LevelInScene() {
     platform::Transform& t = Manager().GetTransform();
     if (t.ChildCount() != 1) return -1;
-    return t.Child(0).Owner().GetComponent<LevelMark>()->id;
+    const LevelMark* mark = t.Child(0).Owner().GetComponent<LevelMark>();
+    return mark ? mark->id : -1;
   }
   int Stored(std::string_view key) { return _game.prefs.GetInt(key, -99); }
 
@@ -84,6 +89,7 @@ TEST_F(LevelManagerTest, RestartReloadsTheSameIndexWithoutCounting) {
   WriteThreeLevels();
   ASSERT_TRUE(_game.Load()) << _game.errors;
   Manager().NextLevel();
+  ASSERT_EQ(Manager().GetTransform().ChildCount(), 1u);
   platform::Object* before = &Manager().GetTransform().Child(0).Owner();
   platform::Ref<platform::Object> old = before;
   Manager().RestartLevel();
@@ -138,6 +144,50 @@ TEST_F(LevelManagerTest, AStoredCountBelowZeroPlaysTheFirstLevel) {
   EXPECT_EQ(Manager().CurrentLevelCount(), 1);
 }
 
+struct OutsideCase {
+  const char* name;
+  // Stored as the last index before the game starts, or else asked for without correction.
+  bool stored;
+  int index;
+};
+void PrintTo(const OutsideCase& c, std::ostream* out) { *out << c.name; }
+
+class IndexOutsideTheList : public LevelManagerTest,
+                            public testing::WithParamInterface<OutsideCase> {};
+
+// An edited save or a stray caller names no level of the list: the counter's level is played,
+// or the one in the scene stays, and what is stored at the end is an index of the list again.
+TEST_P(IndexOutsideTheList, LeavesTheCountersLevelInPlay) {
+  const OutsideCase& c = GetParam();
+  WriteThreeLevels();
+  _game.prefs.SetInt(LevelManager::PREFS_KEY_LEVEL_ID, 1);
+  if (c.stored) _game.prefs.SetInt(LevelManager::PREFS_KEY_LAST_INDEX, c.index);
+  platform::LogCapture log;
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  if (!c.stored) Manager().SelectLevel(c.index, false);
+
+  EXPECT_EQ(log.Count("level.no_prefab"), c.stored ? 0u : 1u);
+  EXPECT_EQ(LevelInScene(), 1);
+  EXPECT_EQ(Manager().CurrentLevelIndex, 1);
+  Manager().RestartLevel();
+  EXPECT_EQ(LevelInScene(), 1);
+  _game.Unload();
+  EXPECT_EQ(Stored(LevelManager::PREFS_KEY_LAST_INDEX), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelManager, IndexOutsideTheList,
+    testing::Values(
+        OutsideCase{"StoredPastTheEnd", true, 3}, OutsideCase{"StoredFarPastTheEnd", true, 40},
+        OutsideCase{"StoredNegative", true, -1},
+        OutsideCase{"StoredAtTheHighestInt", true, std::numeric_limits<int>::max()},
+        OutsideCase{"StoredAtTheLowestInt", true, std::numeric_limits<int>::min()},
+        OutsideCase{"UncorrectedPastTheEnd", false, 3},
+        OutsideCase{"UncorrectedNegative", false, -1},
+        OutsideCase{"UncorrectedAtTheHighestInt", false, std::numeric_limits<int>::max()},
+        OutsideCase{"UncorrectedAtTheLowestInt", false, std::numeric_limits<int>::min()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LevelManagerTest, AnEntryWithoutATemplateIsLoggedAndSkipped) {
   WriteScene(R"({"LevelPrefab": "levels/level0"}, {"LevelPrefab": null},
                 {"LevelPrefab": "levels/level2"})");
@@ -145,7 +195,7 @@ TEST_F(LevelManagerTest, AnEntryWithoutATemplateIsLoggedAndSkipped) {
   platform::LogCapture log;
   // The counter reaches the gap: the red line, then the next level that can be played.
   Manager().NextLevel();
-  EXPECT_EQ(log.Count("level.no_prefab"), 1u);
+  ASSERT_EQ(log.Count("level.no_prefab"), 1u);
   EXPECT_EQ(log.Find("level.no_prefab")->text, "<color=red>There is no prefab attached!</color>");
   EXPECT_EQ(LevelInScene(), 2);
   EXPECT_EQ(Manager().CurrentLevelIndex, 2);

@@ -37,11 +37,23 @@ TEST_F(StartupTest, TheLaterOfTwoTuningAssetsWins) {
 }
 
 TEST_F(StartupTest, AnEmptyListPublishesNothingAndLogsNothing) {
-  ASSERT_TRUE(LoadWith(R"("data/tuning_a")")) << _game.errors;
-  const GameDataMain* before = GameDataMain::Default();
-  ASSERT_TRUE(before);
+  {
+    platform::LogCapture log;
+    ASSERT_TRUE(LoadWith("")) << _game.errors;
+    EXPECT_EQ(GameDataMain::Default(), nullptr);
+    EXPECT_TRUE(log.Records().empty());
+  }
+  // After a start-up that published the tuning, an empty one leaves it in place.
+  _game.Write("scene.json", R"({"format": "slimeline-scene", "version": 1,
+    "objects": [
+      {"name": "Start-up", "components": [{"type": "ScriptableInitializer",
+        "_dataHolders": ["data/tuning_a"]}]},
+      {"name": "Second start-up", "components": [{"type": "ScriptableInitializer",
+        "_dataHolders": []}]}]})");
   platform::LogCapture log;
-  ASSERT_TRUE(LoadWith("")) << _game.errors;
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  ASSERT_NE(GameDataMain::Default(), nullptr);
+  EXPECT_FLOAT_EQ(GameDataMain::Default()->playerSpeed, 10.0f);
   EXPECT_TRUE(log.Records().empty());
 }
 

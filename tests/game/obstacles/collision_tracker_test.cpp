@@ -1,28 +1,34 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "game/core/game_data_main.h"
+#include "game/obstacles/hide_after_player.h"
+#include "game/runner/part_holder.h"
 #include "game/runner/user_controll.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/fixed_joint.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/tween/tweens.h"
 #include "tests/game/obstacles/road_level.h"
 
 namespace game {
 namespace {
 
-// A bar over the whole road, `bottom` to `top` metres above it, 10 m ahead of the runner.
-std::string BarAt(float bottom, float top, bool enabled = true) {
+// A bar over the whole road, `bottom` to `top` metres above it, 10 m ahead of the runner; with
+// `hides`, it fades once passed, as the game's barriers do.
+std::string BarAt(float bottom, float top, bool enabled = true, bool hides = false) {
   return fmt::format(
       R"({{"name": "Bar", "transform": {{"position": [0, 0, 10]}}, "components": [
         {{"type": "BoxCollider", "size": [6, {}, 0.4], "center": [0, {}, 0]}},
-        {{"type": "Barrier", "enabled": {}}}]}})",
-      top - bottom, (top + bottom) / 2.0f, enabled);
+        {{"type": "Barrier", "enabled": {}}}{}]}})",
+      top - bottom, (top + bottom) / 2.0f, enabled,
+      hides ? R"(, {"type": "PathProjector"}, {"type": "HideAfterPlayer"})" : "");
 }
 
 // What a run through a barrier did to the runner.
@@ -83,6 +89,114 @@ INSTANTIATE_TEST_SUITE_P(
                     BarrierHitCase{"SwitchedOff", 0.9f, 1.1f, 2.0f, true, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct HidePauseCase {
+  const char* name;
+  float bottom;
+  float top;
+  double pauseSeconds;
+};
+void PrintTo(const HidePauseCase& c, std::ostream* os) { *os << c.name; }
+
+class HidePause : public testing::TestWithParam<HidePauseCase> {};
+
+// A barrier that was hit stays a moment after the runner has passed, so that the hit and what it
+// knocked off can be seen: its hiding waits, then catches up.
+TEST_P(HidePause, ATouchedBarrierHidesOnlyAfterItsPause) {
+  const HidePauseCase& c = GetParam();
+  test::RoadLevel level(BarAt(c.bottom, c.top, true, true));
+  ASSERT_TRUE(level.Load()) << level.game.errors;
+  double touchedAt = -1.0;
+  auto touched = [&](platform::Transform* what, platform::Vec3) {
+    if (what && touchedAt < 0.0) touchedAt = level.Scene().GetClock().Time();
+  };
+  level.BodyTracker().OnBodyCutted.Subscribe(touched);
+  level.HeadTracker().OnHeadCutted.Subscribe(touched);
+  platform::Object* bar = level.Find("Bar");
+  ASSERT_NE(bar, nullptr);
+  platform::Ref<HideAfterPlayer> hiding = bar->GetComponent<HideAfterPlayer>();
+  ASSERT_TRUE(hiding);
+  level.StartRun();
+  for (int step = 0; step < 150 && touchedAt < 0.0; ++step) level.Steps(1);
+  ASSERT_GE(touchedAt, 0.0) << "the runner never touched the bar";
+
+  while (level.Scene().GetClock().Time() < touchedAt + c.pauseSeconds - 0.03) {
+    ASSERT_TRUE(hiding);
+    ASSERT_FALSE(hiding->Enabled()) << "at " << level.Scene().GetClock().Time() - touchedAt;
+    ASSERT_FALSE(hiding->IsHidden()) << "at " << level.Scene().GetClock().Time() - touchedAt;
+    level.Steps(1);
+  }
+  level.Seconds(0.08);
+  ASSERT_TRUE(hiding);
+  EXPECT_TRUE(hiding->Enabled());
+  EXPECT_TRUE(hiding->IsHidden()) << "passed during the pause, it hides once it checks again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runner, HidePause,
+                         testing::Values(HidePauseCase{"BodyCutForHalfASecond", 0.9f, 1.1f, 0.5},
+                                         // The tuning's stickyDelay.
+                                         HidePauseCase{"KnockedHeadForTheStickyDelay", 2.4f, 2.6f,
+                                                       0.3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LowestContactCase {
+  const char* name;
+  // In the body's space, the body standing from (0, 0, 0) to (0, 2, 0) or, with `leaning`, to
+  // (1.5, 2, 0).
+  std::vector<platform::Vec3> points;
+  bool leaning;
+  float heightAfter;  // of a 2 m body; a cut in the lower half shortens it, not below 1
+};
+void PrintTo(const LowestContactCase& c, std::ostream* os) { *os << c.name; }
+
+class LowestContact : public testing::TestWithParam<LowestContactCase> {};
+
+// A hit is cut at its lowest contact point, the first of equally low ones. (Contacts of several
+// points are handed to the tracker as the physics would hand them.)
+TEST_P(LowestContact, CutsTheBodyWhereTheHitIsLowest) {
+  const LowestContactCase& c = GetParam();
+  test::RoadLevel level;
+  ASSERT_TRUE(level.Load()) << level.game.errors;
+  PartHolder& parts = *level.Runner().Parts();
+  parts.Root()->SetLocalPosition(platform::Vec3(0.0f));
+  parts.Middle()->SetLocalPosition(platform::Vec3(c.leaning ? 0.75f : 0.0f, 1.0f, 0.0f));
+  parts.Head()->SetLocalPosition(platform::Vec3(c.leaning ? 1.5f : 0.0f, 2.0f, 0.0f));
+  ASSERT_FLOAT_EQ(level.Runner().height, 2.0f);
+
+  std::vector<platform::ContactPoint> points;
+  for (const platform::Vec3& local : c.points) {
+    points.push_back({level.Body().GetTransform().TransformPoint(local),
+                      platform::Vec3(0.0f, 0.0f, -1.0f), -0.01f});
+  }
+  std::vector<platform::Collider*> bodyColliders;
+  level.Body().Owner().GetComponentsInChildren(bodyColliders);
+  ASSERT_FALSE(bodyColliders.empty());
+  const platform::Contact contact{nullptr, bodyColliders.front(), nullptr,
+                                  level.Runner().GetComponent<platform::Rigidbody>(), points};
+  level.BodyTracker().SendDamage(contact);
+  EXPECT_NEAR(level.Runner().height, c.heightAfter, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runner, LowestContact,
+    testing::Values(
+        // Lowest at 0.3: a sixth of the way up, clamped to the shortest body.
+        LowestContactCase{
+            "TheLowestOfThree", {{0, 1.6f, 0}, {0, 0.3f, 0}, {0, 1.2f, 0}}, false, 1.0f},
+        // Lowest at 0.7: the point at 11 / 31, 2 x 2 x 11 / 31.
+        LowestContactCase{
+            "ALowerOneAfterAHigherOne", {{0, 1.2f, 0}, {0, 0.7f, 0}}, false, 44.0f / 31.0f},
+        LowestContactCase{
+            "AHigherOneAfterALowerOne", {{0, 0.7f, 0}, {0, 1.2f, 0}}, false, 44.0f / 31.0f},
+        // Of two at the same height, beside the foot and beside the upper body of a leaning
+        // body, the first decides.
+        LowestContactCase{
+            "OfTwoEquallyLowTheFirstNearTheFoot", {{-1.5f, 0.6f, 0}, {1.5f, 0.6f, 0}}, true, 1.0f},
+        LowestContactCase{"OfTwoEquallyLowTheFirstNearTheUpperBody",
+                          {{1.5f, 0.6f, 0}, {-1.5f, 0.6f, 0}},
+                          true,
+                          2.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 int JointsOn(const platform::Object& object) {
   std::vector<platform::FixedJoint*> joints;
   object.GetComponents(joints);
@@ -115,7 +229,9 @@ TEST(BodyCollisionTracker, ATouchNearestTheTopGluesTheHeadModelAndLeavesTheRunne
   const platform::Vec3 top =
       level.Body().GetNearest(platform::Vec3(0.0f, 100.0f, 0.0f))->GetWorldPosition();
   const platform::ContactPoint point{top, platform::Vec3(0.0f, 0.0f, -1.0f), -0.01f};
-  platform::Contact contact{level.Find("Post")->GetComponent<platform::Collider>(),
+  platform::Object* post = level.Find("Post");
+  ASSERT_NE(post, nullptr);
+  platform::Contact contact{post->GetComponent<platform::Collider>(),
                             bodyColliders.back(),
                             nullptr,
                             runnerBody,
@@ -179,21 +295,63 @@ INSTANTIATE_TEST_SUITE_P(Runner, PickupGrowth,
                                          GrowCase{"AtTheTallestAlready", 1, 6.0f, 6.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A pickup while headless grows the body first (height, border recovery, swell), then tells the
+// steering that nothing sticks, then grows a head from nothing that stays kinematic while it
+// pops in and is left to the physics only once it has grown.
 TEST(HeadCollisionTracker, AKnockedOffHeadGrowsBackWithTheNextPickup) {
   test::RoadLevel level(BarAt(2.4f, 2.6f) + ",\n" + PickupAt(25.0f));
   ASSERT_TRUE(level.Load()) << level.game.errors;
   RunnerHits hits(level);
+  struct AtTheEvent {
+    int count = 0;
+    float height = 0.0f;
+    int borderRecoveries = 0;
+    bool hadHead = true;
+    double time = 0.0;
+  } atEvent;
+  level.HeadTracker().OnHeadCutted.Subscribe([&](platform::Transform* head, platform::Vec3 at) {
+    if (head) return;
+    ++atEvent.count;
+    EXPECT_TRUE(at == platform::Vec3(0.0f));
+    atEvent.height = level.Runner().height;
+    // Taking the recovery away to count it changes nothing here: the border is at rest.
+    atEvent.borderRecoveries = level.Scene().System<platform::Tweens>().KillTweensOf(level.Body());
+    atEvent.hadHead = level.HeadTracker().HeadModel() != nullptr;
+    atEvent.time = level.Scene().GetClock().Time();
+  });
   level.StartRun();
   level.Seconds(1.8);
   ASSERT_EQ(hits.record.headsKnocked, 1);
   ASSERT_EQ(level.HeadTracker().HeadModel(), nullptr);
+  ASSERT_FLOAT_EQ(level.Runner().height, 2.0f);
+  ASSERT_FLOAT_EQ(level.Body().ShirtBorder(), StretchyBody::SHIRT_BORDER);
 
-  level.Seconds(1.0);  // past the pickup at 25 m
+  for (int step = 0; step < 100 && atEvent.count == 0; ++step) level.Steps(1);
+  ASSERT_EQ(atEvent.count, 1) << "the pickup at 25 m was not taken headless";
+  EXPECT_FLOAT_EQ(atEvent.height, 2.5f) << "the body grows before the head";
+  EXPECT_EQ(atEvent.borderRecoveries, 1) << "the border recovers before the head";
+  EXPECT_FALSE(atEvent.hadHead) << "the event comes before the new head";
+
   platform::Transform* head = level.HeadTracker().HeadModel();
   ASSERT_NE(head, nullptr);
   EXPECT_TRUE(head->IsChildOf(level.HeadTracker().GetTransform()));
-  level.Seconds(1.0);  // it has grown to its full size
+  EXPECT_LT(head->LocalScale().x, 0.15f) << "it grows from nothing";
+  platform::Object* hat = head->Owner().FindChild("Character/Hat");
+  ASSERT_NE(hat, nullptr);
+  platform::Rigidbody* hatBody = hat->GetComponent<platform::Rigidbody>();
+  ASSERT_NE(hatBody, nullptr);
+  float swell = 1.0f;
+  while (level.Scene().GetClock().Time() < atEvent.time + 0.46) {
+    ASSERT_TRUE(hatBody->IsKinematic()) << "at " << level.Scene().GetClock().Time() - atEvent.time;
+    ASSERT_LT(head->LocalScale().x, 1.0f);
+    swell = std::max(swell, level.Body().Points()[10]->HealthUpSizeMultiplier());
+    level.Steps(1);
+  }
+  EXPECT_GT(swell, 1.15f) << "the body swells";
+  level.Seconds(0.1);
   EXPECT_NEAR(head->LocalScale().x, 1.0f, 1e-4f);
+  EXPECT_FALSE(hatBody->IsKinematic()) << "grown, the head is left to the physics";
+  EXPECT_EQ(atEvent.count, 1);
   // The old head lies where it fell, glued to the barrier; the new one is not glued.
   EXPECT_EQ(JointsOn(head->Owner()), 0);
 }

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/core/game_data_main.h"
 #include "game/core/level_manager.h"
 #include "game/core/panel.h"
@@ -19,30 +21,34 @@ namespace {
 
 using State = UIManager::State;
 
-// A level with a 20 m straight road, a finish path beside it, and the runner on the road.
-constexpr std::string_view LEVEL = R"({"format": "slimeline-template", "version": 1,
+// A level with a straight road `roadLength` metres long, a 20 m finish path after it, and the
+// runner on the road.
+std::string Level(float roadLength) {
+  return fmt::format(R"({{"format": "slimeline-template", "version": 1,
   "name": "Level",
   "children": [
-    {"name": "Road", "components": [{"type": "Path", "settings": {"interpolation": "Linear"},
-      "points": [{"position": [0, 0, 0]}, {"position": [0, 0, 20]}]}]},
-    {"name": "Finish", "components": [{"type": "Finish", "_spline": "Finish/Ramp"}],
-     "children": [{"name": "Ramp", "components": [{"type": "Path",
-       "settings": {"interpolation": "Linear"},
-       "points": [{"position": [0, 0, 20]}, {"position": [0, 0, 40]}]}]}]},
-    {"name": "Runner", "components": [
-      {"type": "PathFollower", "path": "Road"},
-      {"type": "PartHolder", "_head": "Runner/Body/Head", "_middle": "Runner/Body/Middle",
-       "_root": "Runner/Body/Root"},
-      {"type": "Player"}],
-     "children": [{"name": "Body", "children": [{"name": "Head"}, {"name": "Middle"},
-                                               {"name": "Root"}]}]}
-  ]})";
+    {{"name": "Road", "components": [{{"type": "Path", "settings": {{"interpolation": "Linear"}},
+      "points": [{{"position": [0, 0, 0]}}, {{"position": [0, 0, {0}]}}]}}]}},
+    {{"name": "Finish", "components": [{{"type": "Finish", "_spline": "Finish/Ramp"}}],
+     "children": [{{"name": "Ramp", "components": [{{"type": "Path",
+       "settings": {{"interpolation": "Linear"}},
+       "points": [{{"position": [0, 0, {0}]}}, {{"position": [0, 0, {1}]}}]}}]}}]}},
+    {{"name": "Runner", "components": [
+      {{"type": "PathFollower", "path": "Road"}},
+      {{"type": "PartHolder", "_head": "Runner/Body/Head", "_middle": "Runner/Body/Middle",
+       "_root": "Runner/Body/Root"}},
+      {{"type": "Player"}}],
+     "children": [{{"name": "Body", "children": [{{"name": "Head"}}, {{"name": "Middle"}},
+                                               {{"name": "Root"}}]}}]}}
+  ]}})",
+                     roadLength, roadLength + 20.0f);
+}
 
 class PlayerTest : public testing::Test {
  protected:
   PlayerTest() {
     _game.Write("data/GameDataMain.json", test::TUNING);
-    _game.Write("levels/level.json", LEVEL);
+    _game.Write("levels/level.json", Level(20.0f));
     _game.Write("scene.json", test::ONE_LEVEL_SCENE);
   }
 
@@ -120,6 +126,26 @@ TEST_F(PlayerTest, TheEndOfTheRoadSwitchesToTheFinishPathOnce) {
   _game.Frames(300);
   EXPECT_DOUBLE_EQ(Follower().Percent(), 1.0);
   EXPECT_EQ(Follower().GetPath(), Finish::Default()->Spline());
+}
+
+// The out-quad ramp covers 3 m in about 0.6 s: the finish comes while it still runs, and the
+// ramp must not go on to push the runner up the steps at the road's speed.
+TEST_F(PlayerTest, AFinishDuringTheRampKeepsTheFinishSpeed) {
+  _game.Write("levels/level.json", Level(3.0f));
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  _game.Frames(1);
+  Ui().SetCurentState(State::Process);
+  int frames = 0;
+  while (!Runner().IsFinishMode() && frames < 120) {
+    _game.Frames(1);
+    ++frames;
+  }
+  ASSERT_TRUE(Runner().IsFinishMode());
+  ASSERT_LT(frames, 50) << "the finish came after the ramp";
+  for (int frame = 1; frame <= 60; ++frame) {
+    _game.Frames(1);
+    ASSERT_FLOAT_EQ(Follower().FollowSpeed(), 5.0f) << "frame " << frame << " after the finish";
+  }
 }
 
 TEST_F(PlayerTest, AFailDuringTheRampStopsTheRunnerForGood) {
