@@ -1,7 +1,7 @@
 # The front door: thin calls of the CMake presets. `make run` and `make test` install what is missing.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test bench clean
+.PHONY: setup build run test bench lint clean
 
 setup:
 	@./scripts/setup.sh
@@ -17,6 +17,11 @@ test: setup
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
 	@ctest --preset dev -j $(JOBS)
+
+# clang-tidy over platform/, game/, app/ and tools/ (a few minutes; not part of CI).
+lint: setup
+	@cmake --preset dev >/dev/null
+	@JOBS=$(JOBS) ./scripts/lint.sh build-dev
 
 bench: build
 	./build/release/bench/slimeline-bench $(ARGS)

@@ -46,7 +46,8 @@ void BodyColliders::Place() {
     platform::Transform* sphere = _spheres[i].Get();
     if (!sphere) continue;
     const double fraction = static_cast<double>(i + 1) / static_cast<double>(count);
-    const auto index = std::min(last, static_cast<std::size_t>(std::lround(fraction * last)));
+    const auto index =
+        std::min(last, static_cast<std::size_t>(std::lround(fraction * static_cast<double>(last))));
     sphere->SetPosition(body->WorldPosition(*points[index]));
   }
 }

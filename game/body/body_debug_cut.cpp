@@ -24,7 +24,8 @@ bool BodyDebugCut::Cut() {
   if (!body || body->Points().size() < 2) return false;
   const auto& points = body->Points();
   const float fraction = platform::Clamp01(_cutFraction);
-  const auto index = static_cast<std::size_t>(std::lround(fraction * (points.size() - 1)));
+  const auto index =
+      static_cast<std::size_t>(std::lround(fraction * static_cast<float>(points.size() - 1)));
   const platform::Vec3 at = body->WorldPosition(*points[index]);
   // Through the runner's tracker when it has one, as a barrier's cut: the head rides the piece.
   if (BodyCollisionTracker* tracker = GetComponentInParent<BodyCollisionTracker>()) {

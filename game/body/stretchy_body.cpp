@@ -182,7 +182,7 @@ CuttedBodyPart* StretchyBody::BodyCutAnimation(BodyPoint& collisionPoint, bool r
   const int from = reverseDirection ? 0 : k;
   const int to = reverseDirection ? k : last;
   std::vector<platform::ControlPoint> pieceShape;
-  pieceShape.reserve(static_cast<std::size_t>(to - from + 1));
+  pieceShape.reserve(static_cast<std::size_t>(to - from) + 1);
   for (int i = from; i <= to; ++i) {
     const BodyPoint& point = *_points[i];
     pieceShape.push_back(

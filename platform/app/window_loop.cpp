@@ -25,7 +25,7 @@ constexpr double MAX_FRAME_SECONDS = 0.25;
 // The window icon: a green slime drop with a highlight, drawn here so that no file is needed.
 SDL_Surface* MakeIcon(std::vector<std::uint32_t>& pixels) {
   constexpr int SIZE = 64;
-  pixels.assign(SIZE * SIZE, 0u);
+  pixels.assign(GridIndex(0, SIZE, SIZE), 0u);
   for (int y = 0; y < SIZE; ++y) {
     for (int x = 0; x < SIZE; ++x) {
       const float u = (static_cast<float>(x) + 0.5f) / SIZE * 2.0f - 1.0f;
@@ -40,7 +40,7 @@ SDL_Surface* MakeIcon(std::vector<std::uint32_t>& pixels) {
         return static_cast<std::uint32_t>(
             std::min(255.0f, base * (1.0f - 0.3f * r) + shine * 255.0f));
       };
-      pixels[static_cast<std::size_t>(y * SIZE + x)] =
+      pixels[GridIndex(x, y, SIZE)] =
           (255u << 24) | (channel(70.0f) << 16) | (channel(235.0f) << 8) | channel(110.0f);
     }
   }

@@ -27,7 +27,10 @@ class Tracked {
  public:
   Tracked() : _life(new LifeToken) {}
   Tracked(const Tracked&) : Tracked() {}
-  Tracked& operator=(const Tracked&) { return *this; }
+  // Assignment keeps each side's own life, so assigning to itself is harmless too.
+  Tracked& operator=(const Tracked&) {  // NOLINT(bugprone-unhandled-self-assignment)
+    return *this;
+  }
   virtual ~Tracked() {
     _life->Kill();
     _life->Release();

@@ -6,6 +6,7 @@
 #define GLM_FORCE_XYZW_ONLY
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -26,6 +27,13 @@ inline constexpr Vec3 VEC3_UP{0.0f, 1.0f, 0.0f};
 inline constexpr Vec3 VEC3_FORWARD{0.0f, 0.0f, 1.0f};
 
 inline Quat QuatIdentity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+
+// The index of cell (x, y) in a row-major grid `width` cells wide, reckoned in size_t so that a
+// large image cannot overflow int on the way.
+constexpr std::size_t GridIndex(int x, int y, int width) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+         static_cast<std::size_t>(x);
+}
 
 inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }

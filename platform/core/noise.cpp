@@ -12,7 +12,7 @@ namespace {
 
 // A fixed shuffle of 0..255, doubled so that corner hashes need no wrap.
 const std::array<std::uint8_t, 512>& Permutation() {
-  static const std::array<std::uint8_t, 512> table = [] {
+  static const std::array<std::uint8_t, 512> TABLE = [] {
     std::array<std::uint8_t, 512> t{};
     for (int i = 0; i < 256; ++i) t[i] = static_cast<std::uint8_t>(i);
     Random random(0x9e3779b97f4a7c15ULL);
@@ -23,7 +23,7 @@ const std::array<std::uint8_t, 512>& Permutation() {
     for (int i = 0; i < 256; ++i) t[256 + i] = t[i];
     return t;
   }();
-  return table;
+  return TABLE;
 }
 
 // Quintic fade: zero first and second derivatives at the lattice, so the noise is smooth there.

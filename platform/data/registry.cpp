@@ -310,8 +310,7 @@ bool CheckKeys(const Json& object, const std::string& pointer, DecodeContext& ct
     }
     std::string keyPointer = pointer;
     AppendPointerKey(keyPointer, key);
-    ctx.Error(keyPointer,
-              "unknown key \"" + key + "\" in " + std::string(what) + " (expected " + list + ")");
+    ctx.Error(keyPointer, fmt::format("unknown key \"{}\" in {} (expected {})", key, what, list));
     ok = false;
   }
   return ok;

@@ -86,7 +86,7 @@ bool RejectUnknown(const json& object, std::initializer_list<const char*> known,
     bool found = false;
     for (const char* k : known) found = found || name == k;
     if (!found) {
-      error = where + "/" + name + ": unknown field";
+      error = fmt::format("{}/{}: unknown field", where, name);
       return false;
     }
   }

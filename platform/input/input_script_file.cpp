@@ -64,7 +64,7 @@ void CheckFields(const json& action, std::initializer_list<const char*> allowed,
   for (const auto& [name, value] : action.items()) {
     bool known = name == "at";
     for (const char* a : allowed) known = known || name == a;
-    if (!known) Fail(where + "/" + name, "not a field of this action");
+    if (!known) Fail(fmt::format("{}/{}", where, name), "not a field of this action");
   }
 }
 
@@ -106,7 +106,7 @@ void AddAction(InputScript& script, const json& action, const std::string& where
       Fail(here, "expected {\"from\": [x, y], \"to\": [x, y], \"seconds\": s}");
     for (const auto& [name, v] : value.items()) {
       if (name != "from" && name != "to" && name != "seconds") {
-        Fail(here + "/" + name, "not a field of a drag");
+        Fail(fmt::format("{}/{}", here, name), "not a field of a drag");
       }
     }
     script.Drag(at, Point(Field(value, "from", here), here + "/from"),

@@ -76,11 +76,13 @@ struct Polynomial {
 };
 
 // Two-point Gauss-Legendre nodes for each of the S intervals of a segment.
+constexpr std::size_t INTERVALS = S;
+constexpr std::size_t NODES = 2 * INTERVALS;
 struct GaussNodes {
-  std::array<float, 2 * S> u{};
+  std::array<float, NODES> u{};
   constexpr GaussNodes() {
     constexpr float OFFSET = 0.2886751346f;  // 1 / (2 sqrt(3))
-    for (int j = 0; j < S; ++j) {
+    for (std::size_t j = 0; j < INTERVALS; ++j) {
       u[2 * j] = (static_cast<float>(j) + 0.5f - OFFSET) / S;
       u[2 * j + 1] = (static_cast<float>(j) + 0.5f + OFFSET) / S;
     }
@@ -91,17 +93,19 @@ constexpr GaussNodes GAUSS_NODES;
 // Arc length of each of the S intervals of a segment. Written component by component so that
 // the compiler can take several square roots at once.
 void IntervalLengths(const Polynomial& poly, std::array<float, S>& out) {
-  std::array<float, 2 * S> speed;
+  std::array<float, NODES> speed;
   const Vec3 a3 = 3.0f * poly.a;
   const Vec3 b2 = 2.0f * poly.b;
-  for (int n = 0; n < 2 * S; ++n) {
+  for (std::size_t n = 0; n < NODES; ++n) {
     const float u = GAUSS_NODES.u[n];
     const float x = (a3.x * u + b2.x) * u + poly.c.x;
     const float y = (a3.y * u + b2.y) * u + poly.c.y;
     const float z = (a3.z * u + b2.z) * u + poly.c.z;
     speed[n] = std::sqrt(x * x + y * y + z * z);
   }
-  for (int j = 0; j < S; ++j) out[j] = (speed[2 * j] + speed[2 * j + 1]) * (0.5f / S);
+  for (std::size_t j = 0; j < INTERVALS; ++j) {
+    out[j] = (speed[2 * j] + speed[2 * j + 1]) * (0.5f / S);
+  }
 }
 
 constexpr int NEWTON_STEPS = 1;

@@ -21,6 +21,11 @@ namespace platform {
 
 namespace {
 
+// GL takes an offset into the bound buffer through a pointer argument.
+const void* BufferOffset(std::size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
+
 // Mirrors the Frame uniform block (std140: mat4 and vec4 members only, so no padding).
 struct FrameBlock {
   Mat4 viewProj;
@@ -125,7 +130,7 @@ class GlRenderer final : public Renderer {
     glVertexAttribDivisor(4, 1);
     glEnableVertexAttribArray(5);
     glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                          reinterpret_cast<void*>(4 * sizeof(float)));
+                          BufferOffset(4 * sizeof(float)));
     glVertexAttribDivisor(5, 1);
     glGenVertexArrays(1, &_overlayVao);
     glGenBuffers(1, &_overlayVertices);
@@ -135,13 +140,13 @@ class GlRenderer final : public Renderer {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _overlayIndices);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+                          BufferOffset(offsetof(Vertex2D, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+                          BufferOffset(offsetof(Vertex2D, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                          reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+                          BufferOffset(offsetof(Vertex2D, color)));
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -487,7 +492,7 @@ class GlRenderer final : public Renderer {
       for (GLuint a = 0; a < 4; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offset * sizeof(float)));
+                              BufferOffset(offset * sizeof(float)));
         offset += static_cast<std::size_t>(sizes[a]);
       }
       for (GLuint c = 0; c < 4; ++c) {
@@ -526,7 +531,7 @@ class GlRenderer final : public Renderer {
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     for (GLuint c = 0; c < 4; ++c) {
       glVertexAttribPointer(INSTANCE_LOCATION + c, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                            reinterpret_cast<void*>(first * sizeof(Mat4) + c * sizeof(Vec4)));
+                            BufferOffset(first * sizeof(Mat4) + c * sizeof(Vec4)));
     }
   }
 
@@ -534,7 +539,7 @@ class GlRenderer final : public Renderer {
     if (subMesh >= gpu.subMeshes.size()) return;
     const auto [first, indexCount] = gpu.subMeshes[subMesh];
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(first * sizeof(std::uint32_t)),
+                            BufferOffset(first * sizeof(std::uint32_t)),
                             static_cast<GLsizei>(count));
   }
 
@@ -641,10 +646,9 @@ class GlRenderer final : public Renderer {
       const Vec4 tint = material ? material->BaseColor().ToVec4() : Vec4(1.0f);
       glUniform4fv(p.baseColor, 1, &tint.x);
       const std::size_t stride = 8 * sizeof(float);
-      glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(first * stride));
+      glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(first * stride));
       glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(first * stride + 4 * sizeof(float)));
+                            BufferOffset(first * stride + 4 * sizeof(float)));
       glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, system->ParticleCount());
       first += static_cast<std::size_t>(system->ParticleCount());
     }
@@ -709,7 +713,7 @@ class GlRenderer final : public Renderer {
       }
       glBindTexture(GL_TEXTURE_2D, TextureFor(batch.image));
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(batch.firstIndex * sizeof(std::uint32_t)));
+                     BufferOffset(batch.firstIndex * sizeof(std::uint32_t)));
     }
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

@@ -74,7 +74,7 @@ void ReadSection(const Json& root, Material::PropertyType type, DecodeContext& c
   for (const auto& [name, value] : found->items()) {
     AppendPointerKey(pointer, name);
     const bool offered = material.HasProperty(name);
-    const auto offeredType = [&] {
+    const auto offeredType = [&, &name = name] {
       for (const Material::Property& p : material.Properties()) {
         if (p.name == name) return p.type;
       }

@@ -42,12 +42,13 @@ void Lathe(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segment
   for (std::size_t i = 0; i < profile.size(); ++i) {
     const ProfilePoint& p = profile[i];
     for (int j = 0; j <= segments; ++j) {
-      const float angle = 2.0f * PI * static_cast<float>(j % segments) / segments;
+      const float angle =
+          2.0f * PI * static_cast<float>(j % segments) / static_cast<float>(segments);
       const float c = std::cos(angle);
       const float s = std::sin(angle);
       PushVertex(mesh, Vec3(p.r * c, p.y, p.r * s),
                  glm::normalize(Vec3(p.normal.x * c, p.normal.y, p.normal.x * s)),
-                 Vec2(static_cast<float>(j) / segments, v[i] / total));
+                 Vec2(static_cast<float>(j) / static_cast<float>(segments), v[i] / total));
     }
   }
   auto& indices = mesh.subMeshes[0];
@@ -70,7 +71,7 @@ void Lathe(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segment
 // +r, π/2 at +y), as smooth profile points.
 void Arc(std::vector<ProfilePoint>& out, float radius, float cy, float a0, float a1, int steps) {
   for (int k = 0; k <= steps; ++k) {
-    const float a = Lerp(a0, a1, static_cast<float>(k) / steps);
+    const float a = Lerp(a0, a1, static_cast<float>(k) / static_cast<float>(steps));
     const Vec2 n(std::cos(a), std::sin(a));
     out.push_back({std::max(0.0f, radius * n.x), cy + radius * n.y, n});
   }
@@ -114,7 +115,8 @@ MeshData RoundedBoxMesh(const Vec3& size, float radius, int segments) {
   auto axis = [&](float in) {
     std::vector<float> c;
     for (int k = 0; k <= segments; ++k) {
-      c.push_back(-in - radius * std::cos(static_cast<float>(k) / segments * PI * 0.5f));
+      c.push_back(-in - radius * std::cos(static_cast<float>(k) / static_cast<float>(segments) *
+                                          PI * 0.5f));
     }
     if (in > 0.0f) {
       for (int k = segments; k >= 0; --k) c.push_back(-c[static_cast<std::size_t>(k)]);
@@ -149,9 +151,9 @@ MeshData RoundedBoxMesh(const Vec3& size, float radius, int segments) {
           normal = dir / len;
           p = clamped + normal * radius;
         }
-        PushVertex(
-            mesh, p, normal,
-            Vec2(static_cast<float>(i) / (ca.size() - 1), static_cast<float>(j) / (cb.size() - 1)));
+        PushVertex(mesh, p, normal,
+                   Vec2(static_cast<float>(i) / static_cast<float>(ca.size() - 1),
+                        static_cast<float>(j) / static_cast<float>(cb.size() - 1)));
       }
     }
     const auto rows = static_cast<std::uint32_t>(cb.size());
@@ -230,8 +232,8 @@ MeshData PlaneMesh(float width, float depth, int subdivisions) {
   const auto n = static_cast<std::uint32_t>(subdivisions);
   for (std::uint32_t i = 0; i <= n; ++i) {
     for (std::uint32_t j = 0; j <= n; ++j) {
-      const float u = static_cast<float>(i) / n;
-      const float v = static_cast<float>(j) / n;
+      const float u = static_cast<float>(i) / static_cast<float>(n);
+      const float v = static_cast<float>(j) / static_cast<float>(n);
       PushVertex(mesh, Vec3((u - 0.5f) * width, 0.0f, (v - 0.5f) * depth), VEC3_UP, Vec2(u, v));
     }
   }
@@ -252,7 +254,8 @@ MeshData TorusMesh(float majorRadius, float minorRadius, int majorSegments, int 
   minorSegments = std::max(minorSegments, 3);
   for (int k = 0; k <= minorSegments; ++k) {
     // Counter-clockwise in (r, y) from the outer equator: outward stays on the right.
-    const float a = 2.0f * PI * static_cast<float>(k % minorSegments) / minorSegments;
+    const float a =
+        2.0f * PI * static_cast<float>(k % minorSegments) / static_cast<float>(minorSegments);
     const Vec2 n(std::cos(a), std::sin(a));
     profile.push_back({majorRadius + minorRadius * n.x, minorRadius * n.y, n});
   }

@@ -52,7 +52,7 @@ struct PrimitiveInfo {
 };
 
 const std::vector<PrimitiveInfo>& Primitives() {
-  static const std::vector<PrimitiveInfo> primitives = {
+  static const std::vector<PrimitiveInfo> PRIMITIVES = {
       {"box", {"size"}},
       {"roundedBox", {"size", "radius", "segments"}},
       {"sphere", {"radius", "segments", "rings"}},
@@ -65,7 +65,7 @@ const std::vector<PrimitiveInfo>& Primitives() {
       {"hat", {}},
       {"gem", {}},
   };
-  return primitives;
+  return PRIMITIVES;
 }
 
 void SetDefaults(MeshRecipe& recipe) {

@@ -95,10 +95,12 @@ class FontLoader {
         b.glyph.offset =
             Vec2(static_cast<float>(slot->bitmap_left), -static_cast<float>(slot->bitmap_top));
         b.glyph.size = Vec2(static_cast<float>(b.width), static_cast<float>(b.height));
-        b.coverage.resize(static_cast<std::size_t>(b.width * b.height));
-        for (int y = 0; y < b.height; ++y) {
-          const unsigned char* row = slot->bitmap.buffer + y * slot->bitmap.pitch;
-          std::copy(row, row + b.width, b.coverage.begin() + y * b.width);
+        b.coverage.resize(GridIndex(0, b.height, b.width));
+        // A zero-width glyph has nothing to copy (and its pitch need not be set).
+        for (int y = 0; b.width > 0 && y < b.height; ++y) {
+          const unsigned char* row = slot->bitmap.buffer + GridIndex(0, y, slot->bitmap.pitch);
+          std::copy(row, row + b.width,
+                    b.coverage.begin() + static_cast<std::ptrdiff_t>(GridIndex(0, y, b.width)));
         }
         if (c == 'H') font->_capHeight = static_cast<float>(slot->bitmap_top);
         bitmaps.push_back(std::move(b));
@@ -139,7 +141,7 @@ class FontLoader {
     ImageData& atlas = font->_atlas;
     atlas.width = ATLAS_WIDTH;
     atlas.height = height;
-    atlas.rgba.assign(static_cast<std::size_t>(ATLAS_WIDTH * height * 4), 255);
+    atlas.rgba.assign(GridIndex(0, height, ATLAS_WIDTH) * 4, 255);
     for (std::size_t i = 3; i < atlas.rgba.size(); i += 4) atlas.rgba[i] = 0;
     const Vec2 atlasSize(static_cast<float>(ATLAS_WIDTH), static_cast<float>(height));
     for (std::size_t i = 0; i < bitmaps.size(); ++i) {
@@ -148,8 +150,8 @@ class FontLoader {
       const int py = static_cast<int>(places[i].y);
       for (int row = 0; row < b.height; ++row) {
         for (int col = 0; col < b.width; ++col) {
-          atlas.rgba[static_cast<std::size_t>(((py + row) * ATLAS_WIDTH + px + col) * 4 + 3)] =
-              b.coverage[static_cast<std::size_t>(row * b.width + col)];
+          atlas.rgba[GridIndex(px + col, py + row, ATLAS_WIDTH) * 4 + 3] =
+              b.coverage[GridIndex(col, row, b.width)];
         }
       }
       Glyph glyph = b.glyph;

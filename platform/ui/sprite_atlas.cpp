@@ -86,7 +86,7 @@ class Painter {
         if (coverage <= 0.0f) continue;
         Color src = color(p);
         src.a *= coverage;
-        Color& dst = _pixels[static_cast<std::size_t>(y * _width + x)];
+        Color& dst = _pixels[GridIndex(x, y, _width)];
         const float outA = src.a + dst.a * (1.0f - src.a);
         if (outA <= 0.0f) continue;
         const auto mix = [&](float s, float d) {
@@ -107,7 +107,7 @@ class Painter {
 
   int Width() const { return _width; }
   int Height() const { return _height; }
-  const Color& At(int x, int y) const { return _pixels[static_cast<std::size_t>(y * _width + x)]; }
+  const Color& At(int x, int y) const { return _pixels[GridIndex(x, y, _width)]; }
 
   // Gives fully transparent pixels the colour of their drawn neighbours (keeping alpha 0), a few
   // pixels deep, so that filtering at a sprite's edge blends towards its own colour and not a
@@ -143,7 +143,7 @@ class Painter {
   }
 
  private:
-  std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y * _width + x); }
+  std::size_t Index(int x, int y) const { return GridIndex(x, y, _width); }
 
   int _width;
   int _height;
@@ -427,7 +427,7 @@ class SpriteAtlasBuilder {
     ImageData& image = atlas->_image;
     image.width = ATLAS_WIDTH;
     image.height = height;
-    image.rgba.assign(static_cast<std::size_t>(ATLAS_WIDTH * height * 4), 0);
+    image.rgba.assign(GridIndex(0, height, ATLAS_WIDTH) * 4, 0);
     // The padding between sprites stays transparent white.
     for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
       image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
@@ -441,8 +441,7 @@ class SpriteAtlasBuilder {
       for (int py = 0; py < def.height; ++py) {
         for (int px = 0; px < def.width; ++px) {
           const Color& c = painter.At(px, py);
-          const std::size_t at =
-              static_cast<std::size_t>(((places[i].y + py) * ATLAS_WIDTH + places[i].x + px) * 4);
+          const std::size_t at = GridIndex(places[i].x + px, places[i].y + py, ATLAS_WIDTH) * 4;
           image.rgba[at] = ToByte(c.r);
           image.rgba[at + 1] = ToByte(c.g);
           image.rgba[at + 2] = ToByte(c.b);

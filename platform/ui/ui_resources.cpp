@@ -10,8 +10,8 @@ std::shared_ptr<const UiResources> UiResources::Build() {
 }
 
 std::shared_ptr<const UiResources> UiResources::Shared() {
-  static const std::shared_ptr<const UiResources> shared = Build();
-  return shared;
+  static const std::shared_ptr<const UiResources> SHARED = Build();
+  return SHARED;
 }
 
 }  // namespace platform

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# clang-tidy over our own sources with the checks of .clang-tidy; fails on any finding.
+# Needs a configured build for its compile_commands.json (default: the dev preset's).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-dev}
+jobs=${JOBS:-$(nproc)}
+[[ -f $build/compile_commands.json ]] || cmake --preset dev >/dev/null
+
+# Our sources only (not tests or benchmarks); the stb implementation file compiles a
+# third-party header.
+sources="^$PWD/(platform|game|app|tools)/(?!.*stb_image_write_impl).*\\.cpp\$"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+run-clang-tidy -p "$build" -j "$jobs" -quiet "$sources" >"$log" 2>&1 || true
+findings=$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error):' |
+  sort -u || true)
+files=$(grep -cE "\"file\": \"$PWD/(platform|game|app|tools)/" "$build/compile_commands.json" || true)
+if [[ -n $findings ]]; then
+  echo "$findings"
+  echo "lint: $(echo "$findings" | wc -l) finding(s)"
+  exit 1
+fi
+echo "lint: clean ($files files)"
