@@ -18,9 +18,9 @@ constexpr float MIN_BODY_LENGTH = 1e-5f;
 
 }  // namespace
 
-BodyPoint::BodyPoint(float positionOnSpline, platform::Scene& scene)
+BodyPoint::BodyPoint(float positionOnSpline, Player* player, platform::Scene& scene)
     : _positionOnSpline(positionOnSpline), _scene(scene) {
-  if (Player* player = Player::Default()) {
+  if (player) {
     _player = player;
     _parts = player->Parts();
   }

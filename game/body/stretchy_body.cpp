@@ -50,7 +50,7 @@ void StretchyBody::OnFirstFrame() {
   for (int i = 0; i <= _pointCount; ++i) {
     // A division, not the reciprocal times i: that misses 0.5 and 1 for some counts (41, 82...).
     const float fraction = static_cast<float>(i) / static_cast<float>(_pointCount);
-    _points.push_back(std::make_unique<BodyPoint>(fraction, GetScene()));
+    _points.push_back(std::make_unique<BodyPoint>(fraction, _player.Get(), GetScene()));
   }
   _controlPoints.resize(_points.size());
   SetSplinePoints();
