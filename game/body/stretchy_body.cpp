@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/body/body_path.h"
 #include "game/body/cutted_body_part.h"
 #include "game/core/game_data_main.h"
 #include "game/core/level_manager.h"
@@ -18,19 +19,6 @@ namespace {
 
 // Shorter last segments give the head anchor no direction to turn to.
 constexpr float MIN_SEGMENT_LENGTH = 1e-6f;
-
-platform::ControlPoint BodyControlPoint(const platform::Vec3& worldPosition,
-                                        const platform::Vec3& normal, float size) {
-  platform::ControlPoint point;
-  point.kind = platform::ControlPointKind::SmoothMirrored;
-  point.position = worldPosition;
-  point.color = platform::Color(0.0f, 0.0f, 0.0f, 0.0f);
-  point.normal = normal;
-  point.size = size;
-  point.tangent = platform::Vec3(0.0f);
-  point.tangent2 = platform::Vec3(0.0f);
-  return point;
-}
 
 }  // namespace
 
@@ -97,10 +85,7 @@ void StretchyBody::SetHeadTransforms() {
 
 void StretchyBody::ShirtBorderProcess() {
   platform::PathMesh* mesh = _bodyMesh.Get();
-  if (!mesh) return;
-  mesh->SetClipFrom(0, _shirtBorder);
-  mesh->SetClipTo(1, _shirtBorder);
-  mesh->SetMaterialIndex(0, _shirtBorder == 1.0f ? 1 : 0);
+  if (mesh) ClipShirt(*mesh, _shirtBorder);
 }
 
 void StretchyBody::HealthUpAnim() {

@@ -28,4 +28,10 @@ class PartHolder final : public platform::Component {
   platform::Ref<platform::Transform> _root;
 };
 
+// Whether there is a holder with all three parts still alive: the one check to make before
+// reading or moving any of them.
+inline bool HasAllParts(const PartHolder* parts) {
+  return parts && parts->Head() && parts->Middle() && parts->Root();
+}
+
 }  // namespace game
