@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/control/user_controll.h"
 #include "game/core/game_data_main.h"
-#include "game/runner/user_controll.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/fixed_joint.h"

@@ -1,6 +1,8 @@
-#include "game/runner/user_controll.h"
+#include "game/control/user_controll.h"
 
 #include "game/core/game_data_main.h"
+#include "game/obstacles/body_collision_tracker.h"
+#include "game/obstacles/head_collision_tracker.h"
 #include "game/runner/player.h"
 #include "game/runner/slide_area.h"
 #include "game/runner/steering_limits.h"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "game/obstacles/body_collision_tracker.h"
-#include "game/obstacles/head_collision_tracker.h"
 #include "game/runner/part_holder.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
@@ -15,6 +13,8 @@
 
 namespace game {
 
+class BodyCollisionTracker;
+class HeadCollisionTracker;
 class SlideArea;
 
 // The steering controller on the body (below the runner): turns drags into the steer vector,
