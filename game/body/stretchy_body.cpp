@@ -5,7 +5,7 @@
 #include "game/body/body_path.h"
 #include "game/body/cutted_body_part.h"
 #include "game/core/game_data_main.h"
-#include "game/core/level_manager.h"
+#include "game/core/level_instance.h"
 #include "game/runner/player.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -147,12 +147,7 @@ CuttedBodyPart* StretchyBody::BodyCutAnimation(BodyPoint& collisionPoint, bool r
   const platform::Template* prefab = _cuttedBodyPrefab.Get();
   if (!prefab) return nullptr;
 
-  platform::Transform* levelInstance = nullptr;
-  if (LevelManager* levels = LevelManager::Default();
-      levels && levels->GetTransform().ChildCount() > 0) {
-    levelInstance = &levels->GetTransform().Child(0);
-  }
-  platform::Object& instance = platform::Instantiate(*prefab, GetScene(), levelInstance);
+  platform::Object& instance = platform::Instantiate(*prefab, GetScene(), LevelInstance());
   CuttedBodyPart* piece = instance.GetComponent<CuttedBodyPart>();
   if (!piece) {
     platform::LogError("body.cut_piece",
