@@ -3,6 +3,7 @@
 #include "game/core/game_data_main.h"
 #include "game/obstacles/body_collision_tracker.h"
 #include "game/obstacles/head_collision_tracker.h"
+#include "game/runner/part_holder.h"
 #include "game/runner/player.h"
 #include "game/runner/slide_area.h"
 #include "game/runner/steering_limits.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/runner/part_holder.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/life.h"
@@ -18,6 +17,7 @@ namespace game {
 
 class BodyCollisionTracker;
 class HeadCollisionTracker;
+class PartHolder;
 class SlideArea;
 
 // The steering controller on the body (below the runner): turns drags into the steer vector,
