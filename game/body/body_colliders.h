@@ -4,9 +4,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/life.h"
-#include "platform/data/registry.h"
 
 namespace platform {
+class Registry;
 class Transform;
 }  // namespace platform
 
@@ -20,11 +20,6 @@ class StretchyBody;
 // model brings colliders of its own.
 class BodyColliders final : public platform::Component {
  public:
-  template <class T>
-  static void Describe(platform::TypeBuilder<T>& type) {
-    type.Field("_count", &BodyColliders::_count).Field("_radius", &BodyColliders::_radius);
-  }
-
   // Root end first; empty before the first frame.
   const std::vector<platform::Ref<platform::Transform>>& Spheres() const { return _spheres; }
 
@@ -33,6 +28,8 @@ class BodyColliders final : public platform::Component {
   void OnPhysicsStep() override;
 
  private:
+  friend void RegisterBodyTypes(platform::Registry& registry);
+
   void Place();
 
   int _count = 6;

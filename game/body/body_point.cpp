@@ -18,9 +18,9 @@ constexpr float MIN_BODY_LENGTH = 1e-5f;
 
 }  // namespace
 
-BodyPoint::BodyPoint(float positionOnSpline, platform::Scene& scene)
+BodyPoint::BodyPoint(float positionOnSpline, Player* player, platform::Scene& scene)
     : _positionOnSpline(positionOnSpline), _scene(scene) {
-  if (Player* player = Player::Default()) {
+  if (player) {
     _player = player;
     _parts = player->Parts();
   }
@@ -47,13 +47,11 @@ BodyShape BodyPoint::CurrentShape() const {
   BodyShape shape;
   shape.wave = 1.0f + 0.2f * (std::sin(4.0f * _scene.GetClock().Time()) + 1.0f);
   const PartHolder* parts = _parts.Get();
-  if (!parts || !parts->Root() || !parts->Head()) return shape;
+  if (!HasAllParts(parts)) return shape;
+  shape.hasParts = true;
   shape.root = parts->Root()->LocalPosition();
+  shape.middle = parts->Middle()->LocalPosition();
   shape.head = parts->Head()->LocalPosition();
-  if (parts->Middle()) {
-    shape.hasParts = true;
-    shape.middle = parts->Middle()->LocalPosition();
-  }
   if (const GameDataMain* tuning = GameDataMain::Default()) {
     const float length = glm::distance(shape.root, shape.head);
     // A head on the root has no stretch at all: the body is as thick as it gets.

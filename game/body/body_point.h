@@ -36,8 +36,9 @@ struct BodyShape {
 // parent shared by root, middle and head, which is the body's own space.
 class BodyPoint final : public platform::Tracked {
  public:
-  // Reads the part holder and the height from Player::Default(), which must exist by now.
-  BodyPoint(float positionOnSpline, platform::Scene& scene);
+  // Reads the part holder and the height of `player`, the runner whose body this point samples;
+  // without one the point has no parts to lie between and a height of 1.
+  BodyPoint(float positionOnSpline, Player* player, platform::Scene& scene);
   BodyPoint(const BodyPoint&) = delete;
   BodyPoint& operator=(const BodyPoint&) = delete;
   ~BodyPoint() override;

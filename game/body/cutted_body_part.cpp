@@ -1,5 +1,6 @@
 #include "game/body/cutted_body_part.h"
 
+#include "game/body/body_path.h"
 #include "game/core/game_data_main.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -11,9 +12,7 @@ namespace game {
 void CuttedBodyPart::Init(std::span<const platform::ControlPoint> points, float shirtBorder) {
   _spline = GetComponentInChildren<platform::Path>(true);
   if (platform::PathMesh* mesh = GetComponentInChildren<platform::PathMesh>(true)) {
-    mesh->SetClipFrom(0, shirtBorder);
-    mesh->SetClipTo(1, shirtBorder);
-    mesh->SetMaterialIndex(0, shirtBorder == 1.0f ? 1 : 0);
+    ClipShirt(*mesh, shirtBorder);
   }
 
   _points.clear();
@@ -40,11 +39,7 @@ void CuttedBodyPart::Init(std::span<const platform::ControlPoint> points, float 
                   .Vec3FromTo(p1, end, stickyDelay,
                               [this](const platform::Vec3& position) {
                                 platform::ControlPoint& far = _points[1];
-                                far.kind = platform::ControlPointKind::SmoothMirrored;
-                                far.position = position;
-                                far.color = platform::Color(0.0f, 0.0f, 0.0f, 0.0f);
-                                far.tangent = platform::Vec3(0.0f);
-                                far.tangent2 = platform::Vec3(0.0f);
+                                far = BodyControlPoint(position, far.normal, far.size);
                               })
                   .SetEase(platform::EaseType::OutQuad)
                   .SetLink(*this);

@@ -2,7 +2,10 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/data/registry.h"
+
+namespace platform {
+class Registry;
+}  // namespace platform
 
 namespace game {
 
@@ -11,16 +14,12 @@ namespace game {
 // second about its own axes); drag lets the toss die away. A level designer's touch for barrier
 // cuts; a kinematic body is left alone.
 class PieceToss final : public platform::Component {
- public:
-  template <class T>
-  static void Describe(platform::TypeBuilder<T>& type) {
-    type.Field("velocity", &PieceToss::_velocity).Field("spin", &PieceToss::_spin);
-  }
-
  protected:
   void OnFirstFrame() override;
 
  private:
+  friend void RegisterBodyTypes(platform::Registry& registry);
+
   platform::Vec3 _velocity{0.0f, 3.0f, -2.0f};
   platform::Vec3 _spin{0.0f};
 };

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "game/body/body_path.h"
 #include "game/body/cutted_body_part.h"
 #include "game/core/game_data_main.h"
-#include "game/core/level_manager.h"
+#include "game/core/level_instance.h"
 #include "game/runner/player.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -18,19 +19,6 @@ namespace {
 
 // Shorter last segments give the head anchor no direction to turn to.
 constexpr float MIN_SEGMENT_LENGTH = 1e-6f;
-
-platform::ControlPoint BodyControlPoint(const platform::Vec3& worldPosition,
-                                        const platform::Vec3& normal, float size) {
-  platform::ControlPoint point;
-  point.kind = platform::ControlPointKind::SmoothMirrored;
-  point.position = worldPosition;
-  point.color = platform::Color(0.0f, 0.0f, 0.0f, 0.0f);
-  point.normal = normal;
-  point.size = size;
-  point.tangent = platform::Vec3(0.0f);
-  point.tangent2 = platform::Vec3(0.0f);
-  return point;
-}
 
 }  // namespace
 
@@ -50,7 +38,7 @@ void StretchyBody::OnFirstFrame() {
   for (int i = 0; i <= _pointCount; ++i) {
     // A division, not the reciprocal times i: that misses 0.5 and 1 for some counts (41, 82...).
     const float fraction = static_cast<float>(i) / static_cast<float>(_pointCount);
-    _points.push_back(std::make_unique<BodyPoint>(fraction, GetScene()));
+    _points.push_back(std::make_unique<BodyPoint>(fraction, _player.Get(), GetScene()));
   }
   _controlPoints.resize(_points.size());
   SetSplinePoints();
@@ -97,10 +85,7 @@ void StretchyBody::SetHeadTransforms() {
 
 void StretchyBody::ShirtBorderProcess() {
   platform::PathMesh* mesh = _bodyMesh.Get();
-  if (!mesh) return;
-  mesh->SetClipFrom(0, _shirtBorder);
-  mesh->SetClipTo(1, _shirtBorder);
-  mesh->SetMaterialIndex(0, _shirtBorder == 1.0f ? 1 : 0);
+  if (mesh) ClipShirt(*mesh, _shirtBorder);
 }
 
 void StretchyBody::HealthUpAnim() {
@@ -162,12 +147,7 @@ CuttedBodyPart* StretchyBody::BodyCutAnimation(BodyPoint& collisionPoint, bool r
   const platform::Template* prefab = _cuttedBodyPrefab.Get();
   if (!prefab) return nullptr;
 
-  platform::Transform* levelInstance = nullptr;
-  if (LevelManager* levels = LevelManager::Default();
-      levels && levels->GetTransform().ChildCount() > 0) {
-    levelInstance = &levels->GetTransform().Child(0);
-  }
-  platform::Object& instance = platform::Instantiate(*prefab, GetScene(), levelInstance);
+  platform::Object& instance = platform::Instantiate(*prefab, GetScene(), LevelInstance());
   CuttedBodyPart* piece = instance.GetComponent<CuttedBodyPart>();
   if (!piece) {
     platform::LogError("body.cut_piece",

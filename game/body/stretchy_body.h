@@ -8,11 +8,14 @@
 #include "platform/core/life.h"
 #include "platform/core/math.h"
 #include "platform/core/transform.h"
-#include "platform/data/registry.h"
 #include "platform/data/template.h"
 #include "platform/path/control_point.h"
 #include "platform/path/path.h"
 #include "platform/path/path_mesh.h"
+
+namespace platform {
+class Registry;
+}  // namespace platform
 
 namespace game {
 
@@ -29,15 +32,6 @@ class Player;
 class StretchyBody final : public platform::Component {
  public:
   static constexpr float SHIRT_BORDER = 0.7f;
-
-  template <class T>
-  static void Describe(platform::TypeBuilder<T>& type) {
-    type.Field("_pointCount", &StretchyBody::_pointCount)
-        .Field("_headModel", &StretchyBody::_headModel)
-        .Field("_bodySpline", &StretchyBody::_bodySpline, platform::FieldFlags::Required)
-        .Field("_cuttedBodyPrefab", &StretchyBody::_cuttedBodyPrefab,
-               platform::FieldFlags::Required);
-  }
 
   // The grow reaction: the shirt border recovers and every point swells.
   void HealthUpAnim();
@@ -72,6 +66,8 @@ class StretchyBody final : public platform::Component {
   void OnFrame() override;
 
  private:
+  friend void RegisterBodyTypes(platform::Registry& registry);
+
   int IndexOf(const BodyPoint& point) const;
 
   int _pointCount = 16;

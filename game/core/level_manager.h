@@ -6,7 +6,6 @@
 
 #include "platform/core/component.h"
 #include "platform/core/life.h"
-#include "platform/data/registry.h"
 #include "platform/data/template.h"
 #include "platform/render/material_asset.h"
 
@@ -25,13 +24,6 @@ class LevelManager final : public platform::Component {
  public:
   static constexpr std::string_view PREFS_KEY_LEVEL_ID = "CurrentLevelCount";
   static constexpr std::string_view PREFS_KEY_LAST_INDEX = "LastLevelIndex";
-
-  template <class T>
-  static void Describe(platform::TypeBuilder<T>& type) {
-    type.Field("editorMode", &LevelManager::editorMode)
-        .Field("CurrentLevelIndex", &LevelManager::CurrentLevelIndex)
-        .Field("Levels", &LevelManager::Levels, platform::FieldFlags::Required);
-  }
 
   // Published as soon as it exists, before any creation step runs.
   LevelManager() { _default = this; }

@@ -2,8 +2,11 @@
 
 #include "platform/core/component.h"
 #include "platform/core/event.h"
-#include "platform/data/registry.h"
 #include "platform/ui/canvas_group.h"
+
+namespace platform {
+class Registry;
+}  // namespace platform
 
 namespace game {
 
@@ -12,11 +15,6 @@ namespace game {
 // group; one is added at creation when the template has none.
 class Panel final : public platform::Component {
  public:
-  template <class T>
-  static void Describe(platform::TypeBuilder<T>& type) {
-    type.Field("_hideOnStart", &Panel::_hideOnStart).Field("_animDuration", &Panel::_animDuration);
-  }
-
   // Called by UIManager only.
   void ShowPanel();
   void HidePanel();
@@ -30,6 +28,8 @@ class Panel final : public platform::Component {
   void OnFirstFrame() override;
 
  private:
+  friend void RegisterCoreTypes(platform::Registry& registry);
+
   platform::CanvasGroup& Group();
   // A show or hide replaces a fade still running: a quick tap that hides a panel while it fades
   // in leaves it hidden and inactive.

@@ -5,23 +5,22 @@
 #include "game/core/data_holder.h"
 #include "platform/core/component.h"
 #include "platform/core/life.h"
-#include "platform/data/registry.h"
+
+namespace platform {
+class Registry;
+}  // namespace platform
 
 namespace game {
 
 // Publishes the data assets listed on it, first to last, when it is created. It sits first in
 // the scene so that everything created after it can read the tuning values.
 class ScriptableInitializer final : public platform::Component {
- public:
-  template <class T>
-  static void Describe(platform::TypeBuilder<T>& type) {
-    type.Field("_dataHolders", &ScriptableInitializer::_dataHolders);
-  }
-
  protected:
   void OnCreate() override;
 
  private:
+  friend void RegisterCoreTypes(platform::Registry& registry);
+
   std::vector<platform::Ref<DataHolder>> _dataHolders;
 };
 

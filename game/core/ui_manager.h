@@ -6,7 +6,10 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/life.h"
-#include "platform/data/registry.h"
+
+namespace platform {
+class Registry;
+}  // namespace platform
 
 namespace game {
 
@@ -14,14 +17,6 @@ namespace game {
 class UIManager final : public platform::Component {
  public:
   enum class State { Start = 0, Process = 1, Win = 2, Fail = 3 };
-
-  template <class T>
-  static void Describe(platform::TypeBuilder<T>& type) {
-    type.Field("_startPanel", &UIManager::_startPanel, platform::FieldFlags::Required)
-        .Field("_processPanel", &UIManager::_processPanel, platform::FieldFlags::Required)
-        .Field("_winPanel", &UIManager::_winPanel, platform::FieldFlags::Required)
-        .Field("_failPanel", &UIManager::_failPanel, platform::FieldFlags::Required);
-  }
 
   static UIManager* Default() { return _default.Get(); }
 
@@ -36,6 +31,8 @@ class UIManager final : public platform::Component {
   void OnCreate() override;
 
  private:
+  friend void RegisterCoreTypes(platform::Registry& registry);
+
   Panel* PanelOf(State state) const;
 
   static inline platform::Ref<UIManager> _default;

@@ -2,7 +2,7 @@
 
 #include "game/body/cutted_body_part.h"
 #include "game/core/game_data_main.h"
-#include "game/core/level_manager.h"
+#include "game/core/level_instance.h"
 #include "game/obstacles/body_collision_tracker.h"
 #include "game/obstacles/hide_after_player.h"
 #include "platform/core/log.h"
@@ -19,14 +19,6 @@ namespace {
 
 constexpr float GROW_SECONDS = 0.5f;
 constexpr float GROW_TURNS_DEGREES = 720.0f;
-
-// Where what falls off the runner goes: the level instance, so that it stays behind and goes
-// with the level; the scene root when there is no level.
-platform::Transform* LevelInstance() {
-  LevelManager* levels = LevelManager::Default();
-  if (!levels || levels->GetTransform().ChildCount() == 0) return nullptr;
-  return &levels->GetTransform().Child(0);
-}
 
 bool IsWithin(const platform::Transform& transform, const platform::Transform& root) {
   return &transform == &root || transform.IsChildOf(root);

@@ -5,10 +5,10 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/life.h"
-#include "platform/data/registry.h"
 #include "platform/data/template.h"
 
 namespace platform {
+class Registry;
 class Rigidbody;
 class Transform;
 }  // namespace platform
@@ -24,12 +24,6 @@ class CuttedBodyPart;
 // cut-off piece. Health is the body's business and goes on to the body's tracker.
 class HeadCollisionTracker final : public platform::Component, public ICollisionTracker {
  public:
-  template <class T>
-  static void Describe(platform::TypeBuilder<T>& type) {
-    type.Field("_headModelPrefab", &HeadCollisionTracker::_headModelPrefab,
-               platform::FieldFlags::Required);
-  }
-
   void SendDamage(const platform::Contact& contact) override;
   BodyPoint* SendHealth(const platform::Vec3& point) override;
 
@@ -50,6 +44,8 @@ class HeadCollisionTracker final : public platform::Component, public ICollision
   void OnFirstFrame() override;
 
  private:
+  friend void RegisterObstacleTypes(platform::Registry& registry);
+
   void ProcessCollision(const platform::Contact& contact);
   // A kinematic anchor at the first contact point, riding the obstacle's collider.
   platform::Rigidbody* CreateContactRigidbody(const platform::Contact& contact);

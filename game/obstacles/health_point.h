@@ -4,8 +4,11 @@
 #include "platform/core/life.h"
 #include "platform/core/math.h"
 #include "platform/core/transform.h"
-#include "platform/data/registry.h"
 #include "platform/ui/world_label.h"
+
+namespace platform {
+class Registry;
+}  // namespace platform
 
 namespace game {
 
@@ -17,12 +20,6 @@ class BodyPoint;
 // pickup is gone. It can be taken once only.
 class HealthPoint final : public platform::Component {
  public:
-  template <class T>
-  static void Describe(platform::TypeBuilder<T>& type) {
-    type.Field("_model", &HealthPoint::_model, platform::FieldFlags::Required)
-        .Field("_pointText", &HealthPoint::_pointText);
-  }
-
   static constexpr float ABSORB_SECONDS = 1.0f;
   static constexpr float MODEL_END_SCALE = 0.1f;
   static constexpr float TEXT_END_HEIGHT = 2.0f;
@@ -34,6 +31,8 @@ class HealthPoint final : public platform::Component {
   void OnPhysicsStep() override;
 
  private:
+  friend void RegisterObstacleTypes(platform::Registry& registry);
+
   void AnimTransforms();
   void ShowText();
   void FadeMaterial();

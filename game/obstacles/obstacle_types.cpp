@@ -6,6 +6,7 @@
 #include "game/obstacles/head_collision_tracker.h"
 #include "game/obstacles/health_point.h"
 #include "game/obstacles/hide_after_player.h"
+#include "platform/data/registry.h"
 
 namespace game {
 
@@ -13,9 +14,13 @@ void RegisterObstacleTypes(platform::Registry& registry) {
   registry.Register<HideAfterPlayer>("HideAfterPlayer");
   registry.Register<Barrier>("Barrier");
   registry.Register<BarrierActivator>("BarrierActivator");
-  registry.Register<HeadCollisionTracker>("HeadCollisionTracker");
+  registry.Register<HeadCollisionTracker>("HeadCollisionTracker")
+      .Field("_headModelPrefab", &HeadCollisionTracker::_headModelPrefab,
+             platform::FieldFlags::Required);
   registry.Register<BodyCollisionTracker>("BodyCollisionTracker");
-  registry.Register<HealthPoint>("HealthPoint");
+  registry.Register<HealthPoint>("HealthPoint")
+      .Field("_model", &HealthPoint::_model, platform::FieldFlags::Required)
+      .Field("_pointText", &HealthPoint::_pointText);
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "platform/data/registry.h"
+namespace platform {
+class Registry;
+}  // namespace platform
 
 namespace game {
 

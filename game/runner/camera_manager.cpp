@@ -58,7 +58,7 @@ void CameraManager::FinishFraming(float step) {
   platform::Transform* finish = _finishPosition.Get();
   const Player* player = Player::Default();
   PartHolder* parts = player ? player->Parts() : nullptr;
-  if (!follow || !finish || !parts || !parts->Root()) return;
+  if (!follow || !finish || !HasAllParts(parts)) return;
   const platform::Vec3 current = follow->Position();
   const platform::Vec3 viewpoint = finish->Position();
   const float rootY = parts->Root()->Position().y;
@@ -72,7 +72,7 @@ void CameraManager::FinishFraming(float step) {
 void CameraManager::BodyFraming(float step) {
   const Player* player = Player::Default();
   PartHolder* parts = player ? player->Parts() : nullptr;
-  if (!parts || !parts->Root() || !parts->Head()) return;
+  if (!HasAllParts(parts)) return;
   const platform::Vec3 root = parts->Root()->Position();
   const platform::Vec3 d = parts->Head()->Position() - root;
   const platform::Vec3 midpoint = root + d * 0.5f;

@@ -6,7 +6,10 @@
 #include "platform/core/life.h"
 #include "platform/core/math.h"
 #include "platform/core/transform.h"
-#include "platform/data/registry.h"
+
+namespace platform {
+class Registry;
+}  // namespace platform
 
 namespace game {
 
@@ -23,13 +26,6 @@ class IEditorModeSpawn {
 // follow target over to the finish viewpoint. Lives among the runner's descendants.
 class CameraManager final : public platform::Component, public IEditorModeSpawn {
  public:
-  template <class T>
-  static void Describe(platform::TypeBuilder<T>& type) {
-    type.Field("_follow", &CameraManager::_follow, platform::FieldFlags::Required)
-        .Field("_lookAt", &CameraManager::_lookAt, platform::FieldFlags::Required)
-        .Field("_finishPosition", &CameraManager::_finishPosition);
-  }
-
   // From the rig's follow target, in its own axes: set at the first frame.
   static constexpr platform::Vec3 SHOULDER_OFFSET{0.0f, 0.0f, 9.0f};
 
@@ -52,6 +48,8 @@ class CameraManager final : public platform::Component, public IEditorModeSpawn 
   void OnPhysicsStep() override;
 
  private:
+  friend void RegisterRunnerTypes(platform::Registry& registry);
+
   void FinishFraming(float step);
   void BodyFraming(float step);
 

@@ -1,9 +1,12 @@
 #include "game/body/body_point.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "game/body/stretchy_body.h"
 #include "tests/game/body/body_test_support.h"
@@ -189,6 +192,60 @@ TEST_F(BodyPointTest, ABluntTopHoldsItsSizeThenTapersBackInHalfASecond) {
   EXPECT_LT(point.TargetSizeTop(), 1.0f);
   _game.game.Frames(30);
   EXPECT_FLOAT_EQ(point.TargetSizeTop(), 1.0f);
+}
+
+// One runner of a two-runner level, its head `headY` above its root; the runner made last is
+// Player::Default().
+std::string RunnerJson(const char* name, float x, float headY) {
+  return fmt::format(R"({{"name": "{0}", "transform": {{"position": [{1}, 0, 0]}},
+     "components": [
+      {{"type": "PartHolder", "_head": "{0}/Body/Head", "_middle": "{0}/Body/Middle",
+       "_root": "{0}/Body/Root"}},
+      {{"type": "Player"}}],
+     "children": [{{"name": "Body", "components": [{{"type": "StretchyBody",
+        "_pointCount": 10, "_headModel": "{0}/Body/HeadAnchor",
+        "_bodySpline": "{0}/Body/Slime", "_cuttedBodyPrefab": "templates/cut_piece"}}],
+       "children": [
+         {{"name": "Root"}},
+         {{"name": "Middle", "transform": {{"position": [0, {3}, 0]}}}},
+         {{"name": "Head", "transform": {{"position": [0, {2}, 0]}}}},
+         {{"name": "HeadAnchor"}},
+         {{"name": "Slime", "components": [{{"type": "Path"}},
+           {{"type": "PathMesh", "desc": {{"usePointColors": false}}}}]}}]}}]}})",
+                     name, x, headY, headY * 0.5f);
+}
+
+// Two runners side by side: each body's points lie between its own runner's parts and take its
+// own height, whichever runner is the default one.
+TEST(BodyPointRunners, EachBodysPointsFollowTheirOwnRunner) {
+  test::BodyGame game(10);
+  game.game.Write(
+      "levels/level.json",
+      fmt::format(R"({{"format": "slimeline-template", "version": 1, "name": "Level",
+                    "children": [{}, {}]}})",
+                  RunnerJson("Runner A", 0.0f, 2.0f), RunnerJson("Runner B", 10.0f, 4.0f)));
+  ASSERT_TRUE(game.game.Load()) << game.game.errors;
+  game.game.Frames(1);
+  std::vector<Player*> runners;
+  LevelManager::Default()->Owner().GetComponentsInChildren(runners);
+  ASSERT_EQ(runners.size(), 2u);
+  ASSERT_EQ(Player::Default(), runners[1]) << "the runner made last is the default";
+  // Height over length: A is 1 over 2, B 3 over 4; both within the tuning's widths.
+  const float heights[2] = {1.0f, 3.0f};
+  const float headY[2] = {2.0f, 4.0f};
+  const float x[2] = {0.0f, 10.0f};
+  for (int i = 0; i < 2; ++i) runners[i]->height = heights[i];
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(runners[i]->Owner().Name());
+    const StretchyBody* body = runners[i]->GetComponentInChildren<StretchyBody>();
+    ASSERT_NE(body, nullptr);
+    const BodyPoint& top = *body->Points().back();
+    ExpectNear(top.GetPosition(), Vec3(0.0f, headY[i], 0.0f));
+    ExpectNear(top.GetWorldPosition(), Vec3(x[i], headY[i], 0.0f));
+    // At the middle the size is the width alone, times the idle swell.
+    const float width = platform::Clamp(heights[i] / headY[i], 0.3f, 1.0f);
+    EXPECT_NEAR(body->Points()[5]->GetSize(), width * game.Swell(0.5f), 1e-5f);
+  }
 }
 
 }  // namespace

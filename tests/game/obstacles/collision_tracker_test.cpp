@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "game/control/user_controll.h"
 #include "game/core/game_data_main.h"
 #include "game/obstacles/hide_after_player.h"
 #include "game/runner/part_holder.h"
-#include "game/runner/user_controll.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/fixed_joint.h"

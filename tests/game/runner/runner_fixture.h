@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "game/control/user_controll.h"
 #include "game/core/game_data_main.h"
 #include "game/runner/camera_manager.h"
 #include "game/runner/part_holder.h"
 #include "game/runner/player.h"
-#include "game/runner/user_controll.h"
 #include "platform/core/object.h"
 #include "platform/ui/canvas.h"
 #include "tests/game/support/game_content.h"

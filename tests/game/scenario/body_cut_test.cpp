@@ -6,11 +6,11 @@
 
 #include "game/body/cutted_body_part.h"
 #include "game/body/stretchy_body.h"
+#include "game/control/user_controll.h"
 #include "game/core/level_manager.h"
 #include "game/core/ui_manager.h"
 #include "game/game_session.h"
 #include "game/runner/player.h"
-#include "game/runner/user_controll.h"
 #include "platform/core/object.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"

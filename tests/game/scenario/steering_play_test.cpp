@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "game/autoplay/autoplay.h"
+#include "game/control/user_controll.h"
 #include "game/core/game_data_main.h"
 #include "game/core/ui_manager.h"
 #include "game/game_session.h"
 #include "game/runner/camera_manager.h"
 #include "game/runner/player.h"
-#include "game/runner/user_controll.h"
 #include "platform/camera/third_person_follow.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/object.h"

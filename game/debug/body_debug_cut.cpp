@@ -1,12 +1,12 @@
-#include "game/body/body_debug_cut.h"
+#include "game/debug/body_debug_cut.h"
 
 #include <cmath>
 
 #include "game/body/cutted_body_part.h"
 #include "game/body/stretchy_body.h"
+#include "game/control/user_controll.h"
 #include "game/core/ui_manager.h"
 #include "game/obstacles/body_collision_tracker.h"
-#include "game/runner/user_controll.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"

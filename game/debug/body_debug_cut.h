@@ -1,7 +1,10 @@
 #pragma once
 
 #include "platform/core/component.h"
-#include "platform/data/registry.h"
+
+namespace platform {
+class Registry;
+}  // namespace platform
 
 namespace game {
 
@@ -10,11 +13,6 @@ namespace game {
 // tried before there are barriers to hit. On the object of the StretchyBody it cuts.
 class BodyDebugCut final : public platform::Component {
  public:
-  template <class T>
-  static void Describe(platform::TypeBuilder<T>& type) {
-    type.Field("_cutFraction", &BodyDebugCut::_cutFraction);
-  }
-
   // Cuts now, whatever the key and the state; true when a piece was cut off.
   bool Cut();
 
@@ -22,6 +20,8 @@ class BodyDebugCut final : public platform::Component {
   void OnFrame() override;
 
  private:
+  friend void RegisterDebugTypes(platform::Registry& registry);
+
   float _cutFraction = 0.5f;
 };
 

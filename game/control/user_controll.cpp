@@ -1,6 +1,9 @@
-#include "game/runner/user_controll.h"
+#include "game/control/user_controll.h"
 
 #include "game/core/game_data_main.h"
+#include "game/obstacles/body_collision_tracker.h"
+#include "game/obstacles/head_collision_tracker.h"
+#include "game/runner/part_holder.h"
 #include "game/runner/player.h"
 #include "game/runner/slide_area.h"
 #include "game/runner/steering_limits.h"
@@ -55,7 +58,7 @@ void UserControll::OnFirstFrame() {
   _parts = GetComponentInParent<PartHolder>();
   PartHolder* parts = _parts.Get();
   const GameDataMain* tuning = GameDataMain::Default();
-  if (!parts || !parts->Head() || !parts->Middle() || !parts->Root() || !tuning) return;
+  if (!HasAllParts(parts) || !tuning) return;
   const platform::Vec3 root = parts->Root()->Position();
   parts->Head()->SetPosition(root + platform::VEC3_UP * tuning->startHeight);
   parts->Middle()->SetPosition(root + platform::VEC3_UP * (tuning->startHeight * 0.5f));
@@ -104,7 +107,7 @@ void UserControll::NormalSteering(float step) {
       SteeringLimitsFor(player->height, tuning->minHeight, tuning->stretchScale));
   if (!_isControllable) return;
   PartHolder* parts = _parts.Get();
-  if (!parts || !parts->Head() || !parts->Middle() || !parts->Root()) return;
+  if (!HasAllParts(parts)) return;
   platform::Transform& middle = *parts->Middle();
   platform::Transform& head = *parts->Head();
   const platform::Vec3 middleTarget =
@@ -120,7 +123,7 @@ void UserControll::NormalSteering(float step) {
 void UserControll::FollowCuttedHead() {
   PartHolder* parts = _parts.Get();
   platform::Transform* piece = _cuttedHead.Get();
-  if (!parts || !piece || !parts->Head() || !parts->Middle() || !parts->Root()) return;
+  if (!HasAllParts(parts) || !piece) return;
   parts->Head()->SetPosition(piece->Position());
   parts->Middle()->SetPosition((parts->Root()->Position() + parts->Head()->Position()) * 0.5f);
 }

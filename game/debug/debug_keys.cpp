@@ -1,4 +1,4 @@
-#include "game/core/debug_keys.h"
+#include "game/debug/debug_keys.h"
 
 #include "game/core/ui_manager.h"
 #include "game/runner/player.h"

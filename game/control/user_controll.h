@@ -1,20 +1,23 @@
 #pragma once
 
-#include "game/obstacles/body_collision_tracker.h"
-#include "game/obstacles/head_collision_tracker.h"
-#include "game/runner/part_holder.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/life.h"
 #include "platform/core/math.h"
 #include "platform/core/routine.h"
 #include "platform/core/transform.h"
-#include "platform/data/registry.h"
 #include "platform/path/path_follower.h"
 #include "platform/render/particle_system.h"
 
+namespace platform {
+class Registry;
+}  // namespace platform
+
 namespace game {
 
+class BodyCollisionTracker;
+class HeadCollisionTracker;
+class PartHolder;
 class SlideArea;
 
 // The steering controller on the body (below the runner): turns drags into the steer vector,
@@ -27,15 +30,6 @@ class SlideArea;
 // once the runner is in finish mode or has won; they come with the finish.
 class UserControll final : public platform::Component {
  public:
-  template <class T>
-  static void Describe(platform::TypeBuilder<T>& type) {
-    type.Field("_follower", &UserControll::_follower)
-        .Field("_headCollisionTracker", &UserControll::_headCollisionTracker)
-        .Field("_bodyCollisionTracker", &UserControll::_bodyCollisionTracker)
-        .Field("_partsOnStick", &UserControll::_partsOnStick)
-        .Field("_partsOnBreak", &UserControll::_partsOnBreak);
-  }
-
   bool IsControllable() const { return _isControllable; }
   // Raises onControllableChange with the value, changed or not.
   void SetIsControllable(bool controllable);
@@ -65,6 +59,8 @@ class UserControll final : public platform::Component {
   void OnDestroyed() override;
 
  private:
+  friend void RegisterControlTypes(platform::Registry& registry);
+
   void NormalSteering(float step);
   void FollowCuttedHead();
   platform::Routine SetCuttedHead(platform::Ref<platform::Transform> piece);

@@ -1,4 +1,4 @@
-#include "game/runner/user_controll.h"
+#include "game/control/user_controll.h"
 
 #include <gtest/gtest.h>
 

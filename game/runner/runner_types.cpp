@@ -1,0 +1,29 @@
+#include "game/runner/runner_types.h"
+
+#include "game/runner/camera_manager.h"
+#include "game/runner/part_holder.h"
+#include "game/runner/player.h"
+#include "game/runner/player_animation_controller.h"
+#include "game/runner/road_singleton.h"
+#include "game/runner/slide_area.h"
+#include "platform/data/registry.h"
+
+namespace game {
+
+void RegisterRunnerTypes(platform::Registry& registry) {
+  registry.Register<Player>("Player");
+  registry.Register<PartHolder>("PartHolder")
+      .Field("_head", &PartHolder::_head, platform::FieldFlags::Required)
+      .Field("_middle", &PartHolder::_middle, platform::FieldFlags::Required)
+      .Field("_root", &PartHolder::_root, platform::FieldFlags::Required);
+  registry.Register<RoadSingleton>("RoadSingleton");
+  registry.Register<SlideArea>("SlideArea");
+  registry.Register<CameraManager>("CameraManager")
+      .Field("_follow", &CameraManager::_follow, platform::FieldFlags::Required)
+      .Field("_lookAt", &CameraManager::_lookAt, platform::FieldFlags::Required)
+      .Field("_finishPosition", &CameraManager::_finishPosition);
+  registry.Register<PlayerAnimationController>("PlayerAnimationController");
+  registry.Register<ResolutionHandler>("ResolutionHandler");
+}
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#include "game/ui/screen_types.h"
+
+#include "game/ui/start_fail_panels.h"
+#include "platform/data/registry.h"
+
+namespace game {
+
+void RegisterScreenTypes(platform::Registry& registry) {
+  registry.Register<StartPanel>("StartPanel")
+      .Field("_buttonStart", &StartPanel::_buttonStart, platform::FieldFlags::Required)
+      .Field("_levelTitle", &StartPanel::_levelTitle, platform::FieldFlags::Required)
+      .Field("_money", &StartPanel::_money, platform::FieldFlags::Required);
+  registry.Register<FailPanel>("FailPanel")
+      .Field("_buttonRestart", &FailPanel::_buttonRestart, platform::FieldFlags::Required);
+  registry.Register<LevelWidget>("LevelWidget")
+      .Field("_title", &LevelWidget::_title, platform::FieldFlags::Required);
+}
+
+}  // namespace game
