@@ -9,6 +9,7 @@ namespace platform {
 
 class Collider;
 class Object;
+class PhysicsWorldImpl;
 class Scene;
 class Transform;
 struct Contact;
@@ -77,18 +78,8 @@ class Component : public Tracked {
 
   friend class Object;
   friend class Scene;
-  friend class LifecycleAccess;
-};
-
-// Lets the engine's own systems (physics, UI) call the hooks that game code must not call.
-class LifecycleAccess {
- public:
-  static void TriggerEntered(Component& c, Collider& other) {
-    if (c._running) c.OnTriggerEntered(other);
-  }
-  static void Contact(Component& c, const platform::Contact& contact) {
-    if (c._running) c.OnContact(contact);
-  }
+  // Raises OnTriggerEntered and OnContact after its step.
+  friend class PhysicsWorldImpl;
 };
 
 }  // namespace platform

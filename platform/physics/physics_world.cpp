@@ -1243,14 +1243,14 @@ void PhysicsWorldImpl::Deliver(const PendingEvent& e, bool sideA) {
       if (!o || i >= o->Components().size() || !live()) break;
       Component& c = *o->Components()[i];
       if (e.trigger) {
-        LifecycleAccess::TriggerEntered(c, *other);
+        if (c._running) c.OnTriggerEntered(*other);
       } else {
         contact.thisCollider = self.Get();
         contact.otherCollider = other.Get();
         contact.thisBody = selfBody.Get();
         contact.otherBody = otherBody.Get();
         contact.points = _sidePoints;
-        LifecycleAccess::Contact(c, contact);
+        if (c._running) c.OnContact(contact);
       }
     }
   }
