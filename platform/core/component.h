@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/core/assert.h"
 #include "platform/core/life.h"
 #include "platform/core/routine.h"
 
@@ -32,7 +33,11 @@ class Component : public Tracked {
   Component& operator=(const Component&) = delete;
   ~Component() override = default;
 
-  Object& Owner() const { return *_owner; }
+  // Valid once the component is on an object (Object::AddComponent), not in its constructor.
+  Object& Owner() const {
+    SLIMELINE_ASSERT(_owner, "a component used before it was added to an object");
+    return *_owner;
+  }
   Transform& GetTransform() const;
   Scene& GetScene() const;
 
