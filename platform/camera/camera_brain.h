@@ -32,20 +32,22 @@ class CameraBrain : public SceneSystem {
   // The live camera's next update goes without damping.
   void Snap();
 
+  void LateFrame(float deltaSeconds) override;
+
+ private:
   // Enabled cameras register themselves.
   void Register(VirtualCamera& camera);
   void Unregister(VirtualCamera& camera);
   std::uint64_t NextActivationOrder() { return ++_activations; }
 
-  void LateFrame(float deltaSeconds) override;
-
- private:
   std::vector<Ref<VirtualCamera>> _cameras;
   Ref<VirtualCamera> _live;
   Ref<Object> _output;
   CameraPose _pose;
   std::uint64_t _activations = 0;
   bool _snapNext = false;
+
+  friend class VirtualCamera;
 };
 
 }  // namespace platform

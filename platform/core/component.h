@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/core/assert.h"
 #include "platform/core/life.h"
 #include "platform/core/routine.h"
 
@@ -9,6 +10,7 @@ namespace platform {
 
 class Collider;
 class Object;
+class PhysicsWorldImpl;
 class Scene;
 class Transform;
 struct Contact;
@@ -31,7 +33,11 @@ class Component : public Tracked {
   Component& operator=(const Component&) = delete;
   ~Component() override = default;
 
-  Object& Owner() const { return *_owner; }
+  // Valid once the component is on an object (Object::AddComponent), not in its constructor.
+  Object& Owner() const {
+    SLIMELINE_ASSERT(_owner, "a component used before it was added to an object");
+    return *_owner;
+  }
   Transform& GetTransform() const;
   Scene& GetScene() const;
 
@@ -77,18 +83,8 @@ class Component : public Tracked {
 
   friend class Object;
   friend class Scene;
-  friend class LifecycleAccess;
-};
-
-// Lets the engine's own systems (physics, UI) call the hooks that game code must not call.
-class LifecycleAccess {
- public:
-  static void TriggerEntered(Component& c, Collider& other) {
-    if (c._running) c.OnTriggerEntered(other);
-  }
-  static void Contact(Component& c, const platform::Contact& contact) {
-    if (c._running) c.OnContact(contact);
-  }
+  // Raises OnTriggerEntered and OnContact after its step.
+  friend class PhysicsWorldImpl;
 };
 
 }  // namespace platform

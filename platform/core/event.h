@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/assert.h"
 #include "platform/core/life.h"
 
 namespace platform {
@@ -72,7 +73,9 @@ class Event {
   Event() = default;
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
+  // Not from one of its own callbacks: the dispatch would go on in freed memory.
   ~Event() {
+    SLIMELINE_ASSERT(_depth == 0, "an Event destroyed while it dispatches");
     for (auto* list : {&_entries, &_pending}) {
       for (auto& entry : *list) ReleaseOwner(entry);
     }

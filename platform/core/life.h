@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/core/assert.h"
+
 namespace platform {
 
 // Shared by something that can die (an object, a component, a material) and every Ref to it.
@@ -78,8 +80,15 @@ class Ref {
 
   // The target, or nullptr once it has been destroyed. Valid for the current call only.
   T* Get() const { return _token && _token->Alive() ? _target : nullptr; }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  // Only on a live target: check first (if (ref) ...) where it may have gone.
+  T* operator->() const {
+    SLIMELINE_ASSERT(Get(), "an empty or dead Ref dereferenced");
+    return Get();
+  }
+  T& operator*() const {
+    SLIMELINE_ASSERT(Get(), "an empty or dead Ref dereferenced");
+    return *Get();
+  }
   explicit operator bool() const { return Get() != nullptr; }
   void Reset() { *this = Ref(); }
 

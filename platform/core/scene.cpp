@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 
 namespace platform {
@@ -52,8 +53,8 @@ Component& Object::Attach(std::unique_ptr<Component> component) {
 
 // ---- Component -------------------------------------------------------------------------------
 
-Transform& Component::GetTransform() const { return _owner->GetTransform(); }
-Scene& Component::GetScene() const { return _owner->GetScene(); }
+Transform& Component::GetTransform() const { return Owner().GetTransform(); }
+Scene& Component::GetScene() const { return Owner().GetScene(); }
 
 void Component::SetEnabled(bool enabled) {
   if (enabled == _enabled) return;
@@ -267,7 +268,10 @@ void Scene::Destroy(Component& component) {
   _componentDestroyQueue.emplace_back(component);
 }
 
-void Scene::DestroyImmediate(Object& object) { DestroyNow(object); }
+void Scene::DestroyImmediate(Object& object) {
+  SLIMELINE_ASSERT(_dispatchDepth == 0, "DestroyImmediate inside a dispatch: use Destroy");
+  DestroyNow(object);
+}
 
 void Scene::ProcessDestroys() {
   const double now = _clock.TimeAsDouble();

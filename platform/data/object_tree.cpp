@@ -270,7 +270,7 @@ bool ReadObject(const Json& value, std::string& pointer, DecodeContext& ctx, Obj
 
 void CheckReferences(DecodeContext& ctx, const std::vector<const ObjectDesc*>& roots,
                      bool rootsByName) {
-  for (const RefSpec& ref : ctx.References()) {
+  for (const RefPath& ref : ctx.References()) {
     const ObjectDesc* target = nullptr;
     if (rootsByName) {
       const std::size_t slash = ref.path.find('/');

@@ -127,7 +127,7 @@ std::string TypeInfo::FieldList() const {
 
 // ---- ApplyContext -----------------------------------------------------------------------------
 
-Object* ApplyContext::FindObject(const RefSpec& ref) {
+Object* ApplyContext::FindObject(const RefPath& ref) {
   Object* found = nullptr;
   if (_root) {
     found = ref.path.empty() ? _root : _root->FindChild(ref.path);
@@ -144,7 +144,7 @@ Object* ApplyContext::FindObject(const RefSpec& ref) {
   return found;
 }
 
-void ApplyContext::Error(const RefSpec& ref, std::string message) {
+void ApplyContext::Error(const RefPath& ref, std::string message) {
   DataError error{ref.file, ref.line, ref.pointer, std::move(message)};
   if (_errors) {
     _errors->Add(std::move(error));
@@ -497,8 +497,8 @@ bool ReadPath(const Json& value, const std::string& pointer, DecodeContext& ctx,
 }  // namespace
 
 bool ReadObjectRef(const Json& value, std::string& pointer, DecodeContext& ctx, bool allowType,
-                   RefSpec& out) {
-  out = RefSpec{};
+                   RefPath& out) {
+  out = RefPath{};
   out.file = ctx.Document().File();
   out.line = ctx.Document().Line(pointer);
   out.pointer = pointer;

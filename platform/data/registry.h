@@ -87,9 +87,10 @@ struct TypeInfo;
 
 enum class FieldFlags { Optional, Required };
 
-// A reference to an object, or to a component on it, inside the same template or scene, as the
-// file wrote it. Resolved when the template is instantiated.
-struct RefSpec {
+// The path of a reference to an object, or to a component on it, inside the same template or
+// scene, as the file wrote it, with where it was written. Resolved when the template is
+// instantiated.
+struct RefPath {
   bool isNull = true;
   std::string path;
   const TypeInfo* componentType = nullptr;  // the {"object", "type"} form: exactly this type
@@ -118,8 +119,8 @@ class DecodeContext {
   bool AllowsObjectReferences() const { return _allowObjectReferences; }
   void SetAllowsObjectReferences(bool allow) { _allowObjectReferences = allow; }
   // Every object reference read, so that the tree's reader can check them once it is complete.
-  void NoteReference(const RefSpec& ref) { _references.push_back(ref); }
-  std::vector<RefSpec>& References() { return _references; }
+  void NoteReference(const RefPath& ref) { _references.push_back(ref); }
+  std::vector<RefPath>& References() { return _references; }
 
  private:
   const JsonDocument& _doc;
@@ -127,7 +128,7 @@ class DecodeContext {
   const Registry& _registry;
   AssetStore* _assets;
   bool _allowObjectReferences = true;
-  std::vector<RefSpec> _references;
+  std::vector<RefPath> _references;
 };
 
 // Writing read values into a new instance: where references resolve, where problems go.
@@ -144,9 +145,9 @@ class ApplyContext {
       : _registry(registry), _errors(errors) {}
 
   // The object at `ref.path`, or nullptr after reporting it.
-  Object* FindObject(const RefSpec& ref);
+  Object* FindObject(const RefPath& ref);
   // Reported at the reference; logged when there is no error list.
-  void Error(const RefSpec& ref, std::string message);
+  void Error(const RefPath& ref, std::string message);
   const Registry& GetRegistry() const { return _registry; }
 
  private:
@@ -291,7 +292,7 @@ bool ReadArray(const Json& value, const std::string& pointer, DecodeContext& ctx
 const Json& ArrayItem(const Json& array, std::size_t index);
 // `allowType`: the {"object": path, "type": name} form of component references.
 bool ReadObjectRef(const Json& value, std::string& pointer, DecodeContext& ctx, bool allowType,
-                   RefSpec& out);
+                   RefPath& out);
 // Null JSON gives true and a null `out`.
 bool ReadAssetRef(const Json& value, const std::string& pointer, DecodeContext& ctx, Asset*& out);
 std::string AssetKindName(const Registry& registry, const Asset& asset);
@@ -469,22 +470,22 @@ struct Codec<Ref<T>> {
 
 template <>
 struct Codec<Ref<Object>> {
-  using Decoded = RefSpec;
-  static bool Decode(const Json& j, std::string& pointer, DecodeContext& ctx, RefSpec& out) {
+  using Decoded = RefPath;
+  static bool Decode(const Json& j, std::string& pointer, DecodeContext& ctx, RefPath& out) {
     return reflect::ReadObjectRef(j, pointer, ctx, false, out);
   }
-  static void Apply(Ref<Object>& target, const RefSpec& ref, ApplyContext& ctx) {
+  static void Apply(Ref<Object>& target, const RefPath& ref, ApplyContext& ctx) {
     target = ref.isNull ? nullptr : ctx.FindObject(ref);
   }
 };
 
 template <>
 struct Codec<Ref<Transform>> {
-  using Decoded = RefSpec;
-  static bool Decode(const Json& j, std::string& pointer, DecodeContext& ctx, RefSpec& out) {
+  using Decoded = RefPath;
+  static bool Decode(const Json& j, std::string& pointer, DecodeContext& ctx, RefPath& out) {
     return reflect::ReadObjectRef(j, pointer, ctx, false, out);
   }
-  static void Apply(Ref<Transform>& target, const RefSpec& ref, ApplyContext& ctx) {
+  static void Apply(Ref<Transform>& target, const RefPath& ref, ApplyContext& ctx) {
     Object* object = ref.isNull ? nullptr : ctx.FindObject(ref);
     target = object ? &object->GetTransform() : nullptr;
   }
@@ -493,11 +494,11 @@ struct Codec<Ref<Transform>> {
 template <class T>
 requires std::is_base_of_v<Component, T>
 struct Codec<Ref<T>> {
-  using Decoded = RefSpec;
-  static bool Decode(const Json& j, std::string& pointer, DecodeContext& ctx, RefSpec& out) {
+  using Decoded = RefPath;
+  static bool Decode(const Json& j, std::string& pointer, DecodeContext& ctx, RefPath& out) {
     return reflect::ReadObjectRef(j, pointer, ctx, true, out);
   }
-  static void Apply(Ref<T>& target, const RefSpec& ref, ApplyContext& ctx) {
+  static void Apply(Ref<T>& target, const RefPath& ref, ApplyContext& ctx) {
     target.Reset();
     if (ref.isNull) return;
     Object* object = ctx.FindObject(ref);

@@ -59,11 +59,15 @@ class PhysicsWorld final : public SceneSystem {
 
   void PhysicsStep(float stepSeconds) override;
 
-  // For the engine's own components.
+ private:
+  // For the engine's own components, which add and remove themselves.
   PhysicsWorldImpl& Impl() { return *_impl; }
 
- private:
   std::unique_ptr<PhysicsWorldImpl> _impl;
+
+  friend class Collider;
+  friend class FixedJoint;
+  friend class Rigidbody;
 };
 
 }  // namespace platform

@@ -44,11 +44,14 @@ class PathMeshRenderers : public SceneSystem {
   explicit PathMeshRenderers(Scene& /*scene*/) {}
   void RefreshAll();
 
+ private:
+  // Called by the renderers themselves from OnEnabled / OnDisabled.
   void Register(PathMeshRenderer& renderer) { _renderers.push_back(&renderer); }
   void Unregister(PathMeshRenderer& renderer) { std::erase(_renderers, &renderer); }
 
- private:
   std::vector<PathMeshRenderer*> _renderers;
+
+  friend class PathMeshRenderer;
 };
 
 }  // namespace platform

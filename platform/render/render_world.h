@@ -59,6 +59,7 @@ class RenderWorld : public SceneSystem {
   const std::vector<Light*>& Lights() const { return _lights; }
   const std::vector<ParticleSystem*>& ParticleSystems() const { return _particles; }
 
+ private:
   // Called by the components themselves from OnEnabled / OnDisabled.
   void Register(MeshRenderer& renderer) { _renderers.push_back(&renderer); }
   void Unregister(MeshRenderer& renderer) { Remove(_renderers, &renderer); }
@@ -69,7 +70,6 @@ class RenderWorld : public SceneSystem {
   void Register(ParticleSystem& system) { _particles.push_back(&system); }
   void Unregister(ParticleSystem& system) { Remove(_particles, &system); }
 
- private:
   template <class T>
   static void Remove(std::vector<T*>& list, T* item) {
     std::erase(list, item);
@@ -83,6 +83,11 @@ class RenderWorld : public SceneSystem {
   FogSettings _fog;
   int _screenWidth = DEFAULT_SCREEN_WIDTH;
   int _screenHeight = DEFAULT_SCREEN_HEIGHT;
+
+  friend class Camera;
+  friend class Light;
+  friend class MeshRenderer;
+  friend class ParticleSystem;
 };
 
 }  // namespace platform
