@@ -1,7 +1,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,9 +11,12 @@
 #include "platform/physics/fixed_joint.h"
 #include "platform/physics/rigidbody.h"
 #include "tests/game/obstacles/road_level.h"
+#include "tests/support/named_cases.h"
 
 namespace game {
 namespace {
+
+using named_cases::PrintTo;
 
 // A bar over the whole road, `bottom` to `top` metres above it, 10 m ahead of the runner.
 std::string BarAt(float bottom, float top, bool enabled = true) {
@@ -55,7 +57,6 @@ struct BarrierHitCase {
   int cuts;
   bool barrierEnabled = true;
 };
-void PrintTo(const BarrierHitCase& c, std::ostream* os) { *os << c.name; }
 
 class BarrierHit : public testing::TestWithParam<BarrierHitCase> {};
 
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BarrierHitCase{"OnTheHeadOnly", 2.4f, 2.6f, 2.0f, false, 0},
                     BarrierHitCase{"OverTheHead", 3.5f, 3.8f, 2.0f, true, 0},
                     BarrierHitCase{"SwitchedOff", 0.9f, 1.1f, 2.0f, true, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    named_cases::CaseName{});
 
 int JointsOn(const platform::Object& object) {
   std::vector<platform::FixedJoint*> joints;
@@ -158,7 +159,6 @@ struct GrowCase {
   float startHeight;
   float heightAfter;
 };
-void PrintTo(const GrowCase& c, std::ostream* os) { *os << c.name; }
 
 class PickupGrowth : public testing::TestWithParam<GrowCase> {};
 
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Runner, PickupGrowth,
                                          GrowCase{"Three", 3, 2.0f, 3.5f},
                                          GrowCase{"ClampsAtTheTallest", 2, 5.8f, 6.0f},
                                          GrowCase{"AtTheTallestAlready", 1, 6.0f, 6.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         named_cases::CaseName{});
 
 TEST(HeadCollisionTracker, AKnockedOffHeadGrowsBackWithTheNextPickup) {
   test::RoadLevel level(BarAt(2.4f, 2.6f) + ",\n" + PickupAt(25.0f));

@@ -12,9 +12,12 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_resources.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 using testing_ui::Box2;
 using testing_ui::UiScene;
@@ -100,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlacementCase{"BeyondTheFarPlane", {0.0f, 0.0f, 150.0f}, false},
                     PlacementCase{"FarOffToTheSide", {40.0f, 0.0f, 10.0f}, false},
                     PlacementCase{"FarAbove", {0.0f, 30.0f, 10.0f}, false}),
-    [](const auto& info) { return info.param.name; });
+    named_cases::CaseName{});
 
 TEST(WorldLabel, IsAsTallAsASignOfItsFontSizeAtThatDepth) {
   WorldLabelScene s;
