@@ -145,7 +145,7 @@ TEST_F(LevelManagerTest, AnEntryWithoutATemplateIsLoggedAndSkipped) {
   platform::LogCapture log;
   // The counter reaches the gap: the red line, then the next level that can be played.
   Manager().NextLevel();
-  EXPECT_EQ(log.Count("level.no_prefab"), 1u);
+  ASSERT_EQ(log.Count("level.no_prefab"), 1u);
   EXPECT_EQ(log.Find("level.no_prefab")->text, "<color=red>There is no prefab attached!</color>");
   EXPECT_EQ(LevelInScene(), 2);
   EXPECT_EQ(Manager().CurrentLevelIndex, 2);

@@ -119,7 +119,7 @@ TEST_P(BarrierPause, IgnoresOnlyTheColliderThatHitForTheDelay) {
   Touch(AWAY);
   _level.Seconds(c.secondsLater - test::ObstacleLevel::STEP);
   Touch(c.secondCollider == 0 ? AT_LEFT : AT_RIGHT);
-  EXPECT_EQ(Tracker().hits.size(), c.hits);
+  ASSERT_EQ(Tracker().hits.size(), c.hits);
   if (c.hits == 2) {
     EXPECT_EQ(Tracker().hits[1].thisCollider.Get(), &BarrierCollider(c.secondCollider));
   }

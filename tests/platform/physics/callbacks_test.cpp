@@ -53,10 +53,10 @@ TEST_P(PairCallbacks, FireOncePerPair) {
   const bool trigger = c.triggerA || c.triggerB;
   const std::size_t triggers = !bothStatic && trigger ? 1 : 0;
   const std::size_t contacts = !bothStatic && !trigger ? 1 : 0;
-  EXPECT_EQ(recordA.triggers.size(), triggers);
-  EXPECT_EQ(recordB.triggers.size(), triggers);
-  EXPECT_EQ(recordA.contacts.size(), contacts);
-  EXPECT_EQ(recordB.contacts.size(), contacts);
+  ASSERT_EQ(recordA.triggers.size(), triggers);
+  ASSERT_EQ(recordB.triggers.size(), triggers);
+  ASSERT_EQ(recordA.contacts.size(), contacts);
+  ASSERT_EQ(recordB.contacts.size(), contacts);
   if (triggers == 1) {
     EXPECT_EQ(recordA.triggers[0], "b");
     EXPECT_EQ(recordB.triggers[0], "a");

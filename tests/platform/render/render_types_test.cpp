@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/camera/camera_brain.h"
@@ -36,8 +37,10 @@ class RenderTypesTest : public testing::Test {
     _content.Write(std::string(name) + ".json", text);
     ErrorList errors;
     const Template* loaded = _store.LoadTemplate(name, errors);
-    EXPECT_NE(loaded, nullptr) << errors.ToString();
-    if (!loaded) return _scene.CreateObject("failed");
+    // A throw, as a reference cannot be ASSERTed for: it fails this test alone, where an empty
+    // stand-in would crash the next look-up into it.
+    if (!loaded)
+      throw std::runtime_error(std::string(name) + " does not load: " + errors.ToString());
     return Instantiate(*loaded, _scene);
   }
   // The single error of loading `name`, formatted.

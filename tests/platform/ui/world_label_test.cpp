@@ -186,7 +186,7 @@ TEST(WorldLabel, FadesThroughAColourTweenWithItsOutline) {
   EXPECT_GT(halfway, 0.2f);
   EXPECT_LT(halfway, 1.0f);
   // Eight outline copies of each glyph sit under the fill.
-  EXPECT_EQ(s.ui.canvas.DrawList().vertices.size(), 2u * 9u * 4u);
+  ASSERT_EQ(s.ui.canvas.DrawList().vertices.size(), 2u * 9u * 4u);
   for (int i = 0; i < 30; ++i) s.Frame();
   EXPECT_EQ(fillAlpha(), 1.0f);
   EXPECT_EQ(s.ui.canvas.DrawList().vertices.front().color, Color::Black());
