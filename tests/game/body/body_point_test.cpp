@@ -10,9 +10,12 @@
 
 #include "game/body/stretchy_body.h"
 #include "tests/game/body/body_test_support.h"
+#include "tests/support/named_cases.h"
 
 namespace game {
 namespace {
+
+using named_cases::PrintTo;
 
 using platform::Vec3;
 
@@ -109,18 +112,12 @@ TEST_P(Widths, AreHeightOverLengthWithinTheLimits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Body, Widths,
-    testing::Values(WidthCase{"ten units for a height of five", {0, 10, 0}, 5.0f, 0.5f},
-                    WidthCase{"very short", {0, 0.5f, 0}, 2.0f, 1.0f},
-                    WidthCase{"very stretched", {0, 40, 0}, 2.0f, 0.3f},
-                    WidthCase{"head on the root", {0, 0, 0}, 2.0f, 1.0f},
-                    WidthCase{"no height, head on the root", {0, 0, 0}, 0.0f, 1.0f}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+    testing::Values(WidthCase{"TenUnitsForAHeightOfFive", {0, 10, 0}, 5.0f, 0.5f},
+                    WidthCase{"VeryShort", {0, 0.5f, 0}, 2.0f, 1.0f},
+                    WidthCase{"VeryStretched", {0, 40, 0}, 2.0f, 0.3f},
+                    WidthCase{"HeadOnTheRoot", {0, 0, 0}, 2.0f, 1.0f},
+                    WidthCase{"NoHeightHeadOnTheRoot", {0, 0, 0}, 0.0f, 1.0f}),
+    named_cases::CaseName{});
 
 TEST_F(BodyPointTest, TheIdleSwellBreathesAtTheRootEndAndIsGoneFromFourFifthsUp) {
   Player::Default()->height = 2.0f;

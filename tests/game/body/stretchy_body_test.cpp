@@ -10,9 +10,12 @@
 #include "platform/core/rotation.h"
 #include "platform/path/path_mesh.h"
 #include "tests/game/body/body_test_support.h"
+#include "tests/support/named_cases.h"
 
 namespace game {
 namespace {
+
+using named_cases::PrintTo;
 
 using platform::Vec3;
 
@@ -135,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The finish: the bottom half leaves, all lower channel; the body keeps border and top.
         CutCase{"finishCutAtTheMiddle", 1.0f, false, true, false, 4.0f, 4.0f, 2, Vec3(0, -1.0f, 0),
                 Vec3(0), 1.0f, 0.7f, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    named_cases::CaseName{});
 
 TEST_F(StretchyBodyTest, ATurnedAndMovedRunnerCutsInItsOwnFrame) {
   platform::Transform& runner = Player::Default()->GetTransform();

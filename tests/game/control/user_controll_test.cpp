@@ -11,9 +11,12 @@
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "tests/game/runner/runner_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace game {
 namespace {
+
+using named_cases::PrintTo;
 
 using platform::Vec2;
 using platform::Vec3;
@@ -110,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
             "CrossedBoundsStandStraightAtTheLowerOne", 0.5f, 1.5f, 1, {-0.4f, 0.2f}, {0, 0.5f}},
         // minHeight 0 lets the vector collapse to nothing: it has no direction to lean in.
         LimitCase{"ZeroVectorStaysFinite", 2, 1.5f, 0, {0, -0.4f}, {0, 0}}),
-    [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+    named_cases::CaseName{});
 
 TEST(UserControll, MiddleEasesAtFiveAndHeadAtThreePerSecond) {
   test::RunnerScene runner;
@@ -243,10 +246,15 @@ TEST_F(CutOffPiece, AControllerDestroyedMidwayEndsItsRoutine) {
 
 // Drags on the in-run screen, in fractions of the screen: the same swipe steers the same at any
 // resolution.
-class DragSensitivity : public testing::TestWithParam<Vec2> {};
+struct ScreenCase {
+  const char* name;
+  Vec2 screen;
+};
+
+class DragSensitivity : public testing::TestWithParam<ScreenCase> {};
 
 TEST_P(DragSensitivity, IsMeasuredInFractionsOfTheScreen) {
-  const Vec2 screen = GetParam();
+  const Vec2 screen = GetParam().screen;
   test::RunnerScene runner;
   ASSERT_TRUE(runner.Load(screen)) << runner.game.errors;
   runner.Steps(2);
@@ -268,7 +276,9 @@ TEST_P(DragSensitivity, IsMeasuredInFractionsOfTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DragSensitivity,
-                         testing::Values(Vec2(540, 960), Vec2(1080, 2340)));
+                         testing::Values(ScreenCase{"Screen540By960", Vec2(540, 960)},
+                                         ScreenCase{"Screen1080By2340", Vec2(1080, 2340)}),
+                         named_cases::CaseName{});
 
 TEST(SlideArea, ArrowKeysDragAtAFixedPace) {
   test::RunnerScene runner;

@@ -4,15 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <ostream>
 #include <string>
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "tests/game/support/game_content.h"
+#include "tests/support/named_cases.h"
 
 namespace game {
 namespace {
+
+using named_cases::PrintTo;
 
 // Tells which level template an instance came from.
 class LevelMark final : public platform::Component {
@@ -150,7 +152,6 @@ struct OutsideCase {
   bool stored;
   int index;
 };
-void PrintTo(const OutsideCase& c, std::ostream* out) { *out << c.name; }
 
 class IndexOutsideTheList : public LevelManagerTest,
                             public testing::WithParamInterface<OutsideCase> {};
@@ -186,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutsideCase{"UncorrectedNegative", false, -1},
         OutsideCase{"UncorrectedAtTheHighestInt", false, std::numeric_limits<int>::max()},
         OutsideCase{"UncorrectedAtTheLowestInt", false, std::numeric_limits<int>::min()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    named_cases::CaseName{});
 
 TEST_F(LevelManagerTest, AnEntryWithoutATemplateIsLoggedAndSkipped) {
   WriteScene(R"({"LevelPrefab": "levels/level0"}, {"LevelPrefab": null},

@@ -4,8 +4,12 @@
 
 #include <set>
 
+#include "tests/support/named_cases.h"
+
 namespace game {
 namespace {
+
+using named_cases::PrintTo;
 
 struct OrderedCase {
   const char* name;
@@ -15,8 +19,6 @@ struct OrderedCase {
   int requested;
   int expected;
 };
-
-void PrintTo(const OrderedCase& c, std::ostream* out) { *out << c.name; }
 
 class CorrectedIndex : public testing::TestWithParam<OrderedCase> {};
 
@@ -43,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OrderedCase{"EditorWrapsPastTheEnd", 3, 0, true, 3, 0},
                     OrderedCase{"EditorWrapsBelowOne", 3, 0, true, 0, 0},
                     OrderedCase{"EditorWrapsNegative", 3, 0, true, -1, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    named_cases::CaseName{});
 
 TEST(LevelSelection, AfterEveryLevelIsPassedDrawsNeverTheSameTwiceInARow) {
   const bool flags[] = {true, true, true};

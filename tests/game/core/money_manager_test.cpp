@@ -4,13 +4,18 @@
 
 #include <limits>
 
+#include "tests/support/named_cases.h"
+
 namespace game {
 namespace {
+
+using named_cases::PrintTo;
 
 constexpr int MAX = std::numeric_limits<int>::max();
 constexpr int MIN = std::numeric_limits<int>::min();
 
 struct AddCase {
+  const char* name;
   int balance;
   int value;
   int expected;
@@ -31,12 +36,17 @@ TEST_P(AddMoney, AddsWithoutWrapping) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MoneyManager, AddMoney,
-                         testing::Values(AddCase{0, 1, 1}, AddCase{10, 25, 35},
+                         testing::Values(AddCase{"OneToNothing", 0, 1, 1},
+                                         AddCase{"Sum", 10, 25, 35},
                                          // A negative amount keeps its effect, below zero too.
-                                         AddCase{5, -8, -3}, AddCase{MAX - 1, 5, MAX},
-                                         AddCase{MAX, MAX, MAX}, AddCase{MIN + 1, -5, MIN}));
+                                         AddCase{"NegativeAmountGoesBelowZero", 5, -8, -3},
+                                         AddCase{"SaturatesAtTheTop", MAX - 1, 5, MAX},
+                                         AddCase{"StaysAtTheTop", MAX, MAX, MAX},
+                                         AddCase{"SaturatesAtTheBottom", MIN + 1, -5, MIN}),
+                         named_cases::CaseName{});
 
 struct SpendCase {
+  const char* name;
   int balance;
   int value;
   bool spent;
@@ -58,10 +68,14 @@ TEST_P(SpendMoney, NeverGoesBelowZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MoneyManager, SpendMoney,
-                         testing::Values(SpendCase{10, 3, true, 7}, SpendCase{10, 10, true, 0},
-                                         SpendCase{10, 11, false, 10}, SpendCase{10, -5, false, 10},
-                                         SpendCase{0, MIN, false, 0}, SpendCase{-4, 0, false, -4},
-                                         SpendCase{MIN, 1, false, MIN}));
+                         testing::Values(SpendCase{"PartOfTheBalance", 10, 3, true, 7},
+                                         SpendCase{"AllOfTheBalance", 10, 10, true, 0},
+                                         SpendCase{"MoreThanTheBalance", 10, 11, false, 10},
+                                         SpendCase{"NegativeAmount", 10, -5, false, 10},
+                                         SpendCase{"LowestIntAmount", 0, MIN, false, 0},
+                                         SpendCase{"NothingFromANegativeBalance", -4, 0, false, -4},
+                                         SpendCase{"FromTheLowestBalance", MIN, 1, false, MIN}),
+                         named_cases::CaseName{});
 
 TEST(MoneyManager, AMissingBalanceReadsZero) {
   platform::Scene scene;

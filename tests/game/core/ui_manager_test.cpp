@@ -8,9 +8,12 @@
 #include "platform/core/object.h"
 #include "platform/ui/canvas_group.h"
 #include "tests/game/support/game_content.h"
+#include "tests/support/named_cases.h"
 
 namespace game {
 namespace {
+
+using named_cases::PrintTo;
 
 using State = UIManager::State;
 
@@ -85,6 +88,7 @@ TEST_F(UIManagerTest, PanelsStartAsAuthored) {
 }
 
 struct Transition {
+  const char* name;
   State to;
   std::vector<std::string> journal;
 };
@@ -105,12 +109,16 @@ TEST_P(Transitions, ShowTheNewPanelThenHideTheOldThenAnnounce) {
 INSTANTIATE_TEST_SUITE_P(
     UIManager, Transitions,
     testing::Values(
-        Transition{State::Process,
+        Transition{"StartToProcess",
+                   State::Process,
                    {"show Process while Start", "hide Start", "changed Start>Process while Start"}},
-        Transition{State::Fail,
+        Transition{"StartToFail",
+                   State::Fail,
                    {"show Fail while Start", "hide Start", "changed Start>Fail while Start"}},
-        Transition{State::Start,
-                   {"show Start while Win", "hide Win", "changed Win>Start while Win"}}));
+        Transition{"WinToStart",
+                   State::Start,
+                   {"show Start while Win", "hide Win", "changed Win>Start while Win"}}),
+    named_cases::CaseName{});
 
 TEST_F(UIManagerTest, TheSameStateAgainChangesNothing) {
   Ui().SetCurentState(State::Start);

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 #include "tests/game/obstacles/obstacle_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace game {
 namespace {
+
+using named_cases::PrintTo;
 
 using platform::Vec3;
 
@@ -59,10 +61,9 @@ class BarrierActivatorTest : public testing::Test {
 };
 
 struct EntererCase {
-  std::string who;
+  std::string name;  // of the object that passes through the gate
   bool fires;
 };
-void PrintTo(const EntererCase& c, std::ostream* os) { *os << c.who; }
 
 class ActivatorEnterer : public BarrierActivatorTest,
                          public testing::WithParamInterface<EntererCase> {};
@@ -72,7 +73,7 @@ TEST_P(ActivatorEnterer, FiresOnlyForAPlayerTaggedBody) {
   const EntererCase& c = GetParam();
   int triggered = 0;
   Gate().onTriggered.Subscribe([&triggered] { ++triggered; });
-  PassThrough(c.who);
+  PassThrough(c.name);
   EXPECT_EQ(triggered, c.fires ? 1 : 0);
   EXPECT_EQ(Gate().IsActive(), !c.fires);
   PassThrough("Runner");
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(BarrierActivator, ActivatorEnterer,
                          testing::Values(EntererCase{"Runner", true},
                                          EntererCase{"Stranger", false},
                                          EntererCase{"Impostor", false}),
-                         [](const auto& info) { return info.param.who; });
+                         named_cases::CaseName{});
 
 TEST_F(BarrierActivatorTest, FiresOnceOnly) {
   int triggered = 0;

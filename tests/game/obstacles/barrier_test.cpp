@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,9 +9,12 @@
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "tests/game/obstacles/obstacle_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace game {
 namespace {
+
+using named_cases::PrintTo;
 
 using platform::Vec3;
 
@@ -104,7 +106,6 @@ struct PauseCase {
   float damageDelay;           // the tuning's barrierDamageDelay at the first hit
   std::size_t hits;
 };
-void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
 
 class BarrierPause : public BarrierTest, public testing::WithParamInterface<PauseCase> {};
 
@@ -118,7 +119,7 @@ TEST_P(BarrierPause, IgnoresOnlyTheColliderThatHitForTheDelay) {
   Touch(AWAY);
   _level.Seconds(c.secondsLater - test::ObstacleLevel::STEP);
   Touch(c.secondCollider == 0 ? AT_LEFT : AT_RIGHT);
-  EXPECT_EQ(Tracker().hits.size(), c.hits);
+  ASSERT_EQ(Tracker().hits.size(), c.hits);
   if (c.hits == 2) {
     EXPECT_EQ(Tracker().hits[1].thisCollider.Get(), &BarrierCollider(c.secondCollider));
   }
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Barrier, BarrierPause,
                                          PauseCase{"SameColliderWithALongerTunedDelay", 0, 0.7,
                                                    2.0f, 1},
                                          PauseCase{"OtherColliderWithinTheDelay", 1, 0.1, 0.5f, 2}),
-                         [](const auto& info) { return info.param.name; });
+                         named_cases::CaseName{});
 
 struct IgnoredCase {
   std::string name;
@@ -138,7 +139,6 @@ struct IgnoredCase {
   std::string mover;    // what is moved onto its collider
   Vec3 barrierAt;       // where the barrier's collider stands
 };
-void PrintTo(const IgnoredCase& c, std::ostream* os) { *os << c.name; }
 
 class BarrierIgnores : public BarrierTest, public testing::WithParamInterface<IgnoredCase> {};
 
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
     Barrier, BarrierIgnores,
     testing::Values(IgnoredCase{"OtherSideHasNoRigidBody", "Mover", "Mover", Vec3(40, 0, 0)},
                     IgnoredCase{"OtherSideHasNoTracker", "Barrier", "Prop", AT_LEFT}),
-    [](const auto& info) { return info.param.name; });
+    named_cases::CaseName{});
 
 enum class Upset {
   DestroyBarrier,
@@ -186,7 +186,6 @@ struct UpsetCase {
   bool insideTheHit;  // done by the tracker while it takes the damage, else a step later
   std::size_t hitsAfterComingBack;
 };
-void PrintTo(const UpsetCase& c, std::ostream* os) { *os << c.name; }
 
 class BarrierUpset : public BarrierTest, public testing::WithParamInterface<UpsetCase> {
  protected:
@@ -251,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UpsetCase{"DestroyedDuringItsPause", Upset::DestroyBarrier, false, 1},
                     UpsetCase{"DeactivatedDuringItsPause", Upset::DeactivateBarrier, false, 2},
                     UpsetCase{"ColliderDestroyedDuringItsPause", Upset::DestroyCollider, false, 1}),
-    [](const auto& info) { return info.param.name; });
+    named_cases::CaseName{});
 
 }  // namespace
 }  // namespace game

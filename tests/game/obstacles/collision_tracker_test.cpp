@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,9 +15,12 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tweens.h"
 #include "tests/game/obstacles/road_level.h"
+#include "tests/support/named_cases.h"
 
 namespace game {
 namespace {
+
+using named_cases::PrintTo;
 
 // A bar over the whole road, `bottom` to `top` metres above it, 10 m ahead of the runner; with
 // `hides`, it fades once passed, as the game's barriers do.
@@ -61,7 +63,6 @@ struct BarrierHitCase {
   int cuts;
   bool barrierEnabled = true;
 };
-void PrintTo(const BarrierHitCase& c, std::ostream* os) { *os << c.name; }
 
 class BarrierHit : public testing::TestWithParam<BarrierHitCase> {};
 
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BarrierHitCase{"OnTheHeadOnly", 2.4f, 2.6f, 2.0f, false, 0},
                     BarrierHitCase{"OverTheHead", 3.5f, 3.8f, 2.0f, true, 0},
                     BarrierHitCase{"SwitchedOff", 0.9f, 1.1f, 2.0f, true, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    named_cases::CaseName{});
 
 struct HidePauseCase {
   const char* name;
@@ -95,7 +96,6 @@ struct HidePauseCase {
   float top;
   double pauseSeconds;
 };
-void PrintTo(const HidePauseCase& c, std::ostream* os) { *os << c.name; }
 
 class HidePause : public testing::TestWithParam<HidePauseCase> {};
 
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Runner, HidePause,
                                          // The tuning's stickyDelay.
                                          HidePauseCase{"KnockedHeadForTheStickyDelay", 2.4f, 2.6f,
                                                        0.3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         named_cases::CaseName{});
 
 struct LowestContactCase {
   const char* name;
@@ -146,7 +146,6 @@ struct LowestContactCase {
   bool leaning;
   float heightAfter;  // of a 2 m body; a cut in the lower half shortens it, not below 1
 };
-void PrintTo(const LowestContactCase& c, std::ostream* os) { *os << c.name; }
 
 class LowestContact : public testing::TestWithParam<LowestContactCase> {};
 
@@ -195,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {{1.5f, 0.6f, 0}, {-1.5f, 0.6f, 0}},
                           true,
                           2.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    named_cases::CaseName{});
 
 int JointsOn(const platform::Object& object) {
   std::vector<platform::FixedJoint*> joints;
@@ -274,7 +273,6 @@ struct GrowCase {
   float startHeight;
   float heightAfter;
 };
-void PrintTo(const GrowCase& c, std::ostream* os) { *os << c.name; }
 
 class PickupGrowth : public testing::TestWithParam<GrowCase> {};
 
@@ -293,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(Runner, PickupGrowth,
                                          GrowCase{"Three", 3, 2.0f, 3.5f},
                                          GrowCase{"ClampsAtTheTallest", 2, 5.8f, 6.0f},
                                          GrowCase{"AtTheTallestAlready", 1, 6.0f, 6.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         named_cases::CaseName{});
 
 // A pickup while headless grows the body first (height, border recovery, swell), then tells the
 // steering that nothing sticks, then grows a head from nothing that stays kinematic while it

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <string>
 
 #include "game/runner/player.h"
@@ -14,9 +13,12 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/tween/ease.h"
 #include "tests/game/obstacles/obstacle_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace game {
 namespace {
+
+using named_cases::PrintTo;
 
 // A 100 m straight road and a detour beside it; the runner standing on the road; a cone halfway
 // along the road with a cap and a switched-off ribbon below it, a twin beside it sharing the
@@ -143,10 +145,9 @@ TEST_F(HideAfterPlayerTest, LeavingTheRoadHidesWhatThePlayerWasStillBehind) {
 }
 
 struct PauseCase {
-  std::string object;
+  std::string name;
   bool hides;  // at the first check after being enabled again
 };
-void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.object; }
 
 class HideAfterPlayerPause : public HideAfterPlayerTest,
                              public testing::WithParamInterface<PauseCase> {};
@@ -156,20 +157,20 @@ class HideAfterPlayerPause : public HideAfterPlayerTest,
 TEST_P(HideAfterPlayerPause, ChecksOnlyWhileEnabled) {
   const PauseCase& c = GetParam();
   StandAt(0.5);
-  Hider(c.object).SetEnabled(false);
+  Hider(c.name).SetEnabled(false);
   StandAt(0.9, 10);
   Follower().SetPath(&_level.Component<platform::Path>("Detour"));
   _level.Steps(10);
-  EXPECT_FALSE(Hider(c.object).IsHidden());
-  EXPECT_EQ(Renderer(c.object).SharedMaterial(), _shared);
-  Hider(c.object).SetEnabled(true);
+  EXPECT_FALSE(Hider(c.name).IsHidden());
+  EXPECT_EQ(Renderer(c.name).SharedMaterial(), _shared);
+  Hider(c.name).SetEnabled(true);
   _level.Steps(1);
-  EXPECT_EQ(Hider(c.object).IsHidden(), c.hides);
+  EXPECT_EQ(Hider(c.name).IsHidden(), c.hides);
 }
 
 INSTANTIATE_TEST_SUITE_P(HideAfterPlayer, HideAfterPlayerPause,
                          testing::Values(PauseCase{"Far", true}, PauseCase{"BeforeStart", false}),
-                         [](const auto& info) { return info.param.object; });
+                         named_cases::CaseName{});
 
 // Without a runner, a road or a projector there is nothing to compare: nothing hides, nothing
 // breaks, and a missing projector is told once, by the object's name.

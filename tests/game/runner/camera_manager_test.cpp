@@ -8,9 +8,12 @@
 #include "platform/camera/third_person_follow.h"
 #include "platform/camera/virtual_camera.h"
 #include "tests/game/runner/runner_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace game {
 namespace {
+
+using named_cases::PrintTo;
 
 using platform::Vec2;
 using platform::Vec3;
@@ -41,6 +44,7 @@ TEST_F(CameraFraming, LinksTheRigToThisRunnerAtItsFirstFrame) {
 
 // minHeight 1, maxHeight 6 × stretchScale 1.5 = 9, camDistance 8 to 14.
 struct DistanceCase {
+  const char* name;
   float headHeight;
   float distance;
 };
@@ -55,9 +59,12 @@ TEST_P(CameraDistance, FollowsTheBodysStretch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, CameraDistance,
-                         testing::Values(DistanceCase{0.2f, 8}, DistanceCase{1, 8},
-                                         DistanceCase{5, 11}, DistanceCase{9, 14},
-                                         DistanceCase{12, 14}));
+                         testing::Values(DistanceCase{"BelowTheShortestStaysNearest", 0.2f, 8},
+                                         DistanceCase{"ShortestIsNearest", 1, 8},
+                                         DistanceCase{"HalfwayIsHalfwayOut", 5, 11},
+                                         DistanceCase{"TallestIsFarthest", 9, 14},
+                                         DistanceCase{"AboveTheTallestStaysFarthest", 12, 14}),
+                         named_cases::CaseName{});
 
 TEST_F(CameraFraming, DistanceEasesAtTwoPerSecond) {
   const float before = Body().CameraDistance();
@@ -146,9 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenShape,
                                          FieldOfViewCase{"Exactly1_8", {1000, 1800}, 50},
                                          FieldOfViewCase{"Exactly2_2", {1000, 2200}, 50},
                                          FieldOfViewCase{"Landscape16By9", {1920, 1080}, 50}),
-                         [](const testing::TestParamInfo<FieldOfViewCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         named_cases::CaseName{});
 
 TEST(ResolutionHandler, FollowsAWindowSizedAfterTheSceneLoaded) {
   test::RunnerScene runner(false, 50.0f);

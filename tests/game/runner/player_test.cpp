@@ -15,9 +15,12 @@
 #include "platform/path/path_follower.h"
 #include "platform/tween/ease.h"
 #include "tests/game/support/game_content.h"
+#include "tests/support/named_cases.h"
 
 namespace game {
 namespace {
+
+using named_cases::PrintTo;
 
 using State = UIManager::State;
 
@@ -84,6 +87,7 @@ TEST_F(PlayerTest, ProcessRampsTheSpeedUpOverOneSecondEasingOutQuad) {
 }
 
 struct ChangeCase {
+  const char* name;
   State from;
   State to;
 };
@@ -100,10 +104,11 @@ TEST_P(NoRamp, OnlyStartToProcessStartsTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, NoRamp,
-                         testing::Values(ChangeCase{State::Win, State::Process},
-                                         ChangeCase{State::Fail, State::Process},
-                                         ChangeCase{State::Win, State::Fail},
-                                         ChangeCase{State::Start, State::Fail}));
+                         testing::Values(ChangeCase{"WinToProcess", State::Win, State::Process},
+                                         ChangeCase{"FailToProcess", State::Fail, State::Process},
+                                         ChangeCase{"WinToFail", State::Win, State::Fail},
+                                         ChangeCase{"StartToFail", State::Start, State::Fail}),
+                         named_cases::CaseName{});
 
 TEST_F(PlayerTest, TheEndOfTheRoadSwitchesToTheFinishPathOnce) {
   ASSERT_TRUE(_game.Load()) << _game.errors;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "game/autoplay/autoplay.h"
 #include "game/core/game_data_main.h"
@@ -43,7 +45,9 @@ class FirstLoop : public testing::Test {
   }
   platform::Object& Find(std::string_view path) {
     platform::Object* found = Scene().Find(path);
-    EXPECT_TRUE(found) << path;
+    // A reference cannot be ASSERTed for: a throw fails this test alone, where reading null
+    // would take the whole program down.
+    if (!found) throw std::runtime_error("no object " + std::string(path) + " in the scene");
     return *found;
   }
   std::string LabelText(std::string_view path) {

@@ -12,9 +12,12 @@
 #include "platform/data/asset_store.h"
 #include "platform/data/template.h"
 #include "tests/platform/data/data_test_support.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 class CameraTypesTest : public testing::Test {
  protected:
@@ -101,6 +104,7 @@ TEST_F(CameraTypesTest, TheLoadedRigFilmsItsRunner) {
 }
 
 struct BadValue {
+  const char* name;
   const char* component;  // one component entry, on line 2 of its file
   const char* message;    // after "file:2: /children/0/components/0/"
 };
@@ -120,18 +124,20 @@ TEST_P(CameraTypesBadValue, IsReportedAtItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CameraTypesBadValue,
-    testing::Values(BadValue{R"({"type": "VirtualCamera", "fieldOfView": "wide"})",
-                             "fieldOfView: expected a number, got a string"},
-                    BadValue{R"({"type": "VirtualCamera", "priority": 1.5})",
-                             "priority: expected a whole number, got 1.5"},
-                    BadValue{R"({"type": "VirtualCamera", "follow": "Runner/Hat"})",
-                             "follow: no object at \"Runner/Hat\""},
-                    BadValue{R"({"type": "VirtualCamera", "lookAt": 3})",
-                             "lookAt: expected a path \"Body/Head\" or null, got a number"},
-                    BadValue{R"({"type": "ThirdPersonFollow", "damping": [1, 2]})",
-                             "damping: expected an array of 3 numbers, got 2"},
-                    BadValue{R"({"type": "ThirdPersonFollow", "cameraSide": "left"})",
-                             "cameraSide: expected a number, got a string"}));
+    testing::Values(
+        BadValue{"FieldOfViewAsText", R"({"type": "VirtualCamera", "fieldOfView": "wide"})",
+                 "fieldOfView: expected a number, got a string"},
+        BadValue{"FractionalPriority", R"({"type": "VirtualCamera", "priority": 1.5})",
+                 "priority: expected a whole number, got 1.5"},
+        BadValue{"FollowMissingObject", R"({"type": "VirtualCamera", "follow": "Runner/Hat"})",
+                 "follow: no object at \"Runner/Hat\""},
+        BadValue{"LookAtNumber", R"({"type": "VirtualCamera", "lookAt": 3})",
+                 "lookAt: expected a path \"Body/Head\" or null, got a number"},
+        BadValue{"DampingOfTwoNumbers", R"({"type": "ThirdPersonFollow", "damping": [1, 2]})",
+                 "damping: expected an array of 3 numbers, got 2"},
+        BadValue{"CameraSideAsText", R"({"type": "ThirdPersonFollow", "cameraSide": "left"})",
+                 "cameraSide: expected a number, got a string"}),
+    named_cases::CaseName{});
 
 }  // namespace
 }  // namespace platform

@@ -4,15 +4,17 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
 
 #include "platform/core/event.h"
 #include "platform/core/life.h"
 #include "platform/core/scene.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 class Probe final : public Component {
  public:
@@ -31,10 +33,6 @@ struct BrokenContract {
   std::function<void()> breakIt;
   std::string said;  // a regular expression for the message on stderr
 };
-
-void PrintTo(const BrokenContract& contract, std::ostream* out) { *out << contract.name; }
-
-std::string CaseName(const testing::TestParamInfo<BrokenContract>& info) { return info.param.name; }
 
 class AssertTest : public testing::TestWithParam<BrokenContract> {};
 
@@ -84,7 +82,7 @@ const BrokenContract CASES[] = {
      "Event destroyed while it dispatches"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Contracts, AssertTest, testing::ValuesIn(CASES), CaseName);
+INSTANTIATE_TEST_SUITE_P(Contracts, AssertTest, testing::ValuesIn(CASES), named_cases::CaseName{});
 
 // The check is a statement: it evaluates its condition once and only when the checks are on.
 TEST(AssertTest, EvaluatesTheConditionOnlyWhenOn) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/clock.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
 
+using named_cases::PrintTo;
+
 struct StepCase {
+  const char* name;
   double frameSeconds;
   int frames;
   int expectedSteps;
@@ -21,10 +25,14 @@ TEST_P(ClockSteps, AccumulatesFixedSteps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clock, ClockSteps,
-                         testing::Values(StepCase{1.0 / 60.0, 60, 50}, StepCase{0.02, 100, 100},
-                                         StepCase{0.01, 10, 5}, StepCase{1.0 / 30.0, 30, 50},
+                         testing::Values(StepCase{"SixtyFramesASecond", 1.0 / 60.0, 60, 50},
+                                         StepCase{"FramesOfOneStep", 0.02, 100, 100},
+                                         StepCase{"FramesOfHalfAStep", 0.01, 10, 5},
+                                         StepCase{"ThirtyFramesASecond", 1.0 / 30.0, 30, 50},
                                          // A hitch runs at most five steps and forgets the rest.
-                                         StepCase{2.0, 1, 5}, StepCase{2.0, 3, 15}));
+                                         StepCase{"AHitch", 2.0, 1, 5},
+                                         StepCase{"HitchesInARow", 2.0, 3, 15}),
+                         named_cases::CaseName{});
 
 TEST(Clock, ScaleAndPause) {
   Clock clock;

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 constexpr double FRAME = 1.0 / 60.0;
 
@@ -162,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                         s.Quit();
                       },
                       {"a:OnQuit"}}),
-    [](const testing::TestParamInfo<LifecycleCase>& info) { return info.param.name; });
+    named_cases::CaseName{});
 
 TEST(Scene, RefReadsEmptyAfterDestruction) {
   Lines log;  // outlives the scene, whose tear-down still writes to it

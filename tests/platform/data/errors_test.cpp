@@ -6,9 +6,12 @@
 #include "platform/data/template.h"
 #include "tests/platform/data/data_test_support.h"
 #include "tests/platform/data/test_types.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 // A template "t" whose body is `components` / `children` etc. written after the header line.
 std::string TemplateFile(std::string_view body) {
@@ -16,12 +19,10 @@ std::string TemplateFile(std::string_view body) {
 }
 
 struct Case {
-  const char* what;
+  const char* name;
   std::string file;                 // content of t.json
   std::vector<std::string> errors;  // "name.json:line: /pointer: message", name inside content/
 };
-
-void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 
 class LoadErrors : public testing::TestWithParam<Case> {};
 
@@ -58,106 +59,106 @@ TEST_P(LoadErrors, ReportTheExactPlace) {
 }
 
 const Case CASES[] = {
-    {"syntax",
+    {"Syntax",
      "{\"format\": \"slimeline-template\",\n\"version\": 1,\n}",
      {"t.json:3: syntax error while parsing object key - unexpected '}'; expected string "
       "literal"}},
-    {"format",
+    {"Format",
      R"({"format": "slimeline-scene", "version": 1})",
      {"t.json:1: /format: unknown format \"slimeline-scene\" (expected slimeline-data, "
       "slimeline-template)"}},
-    {"no format",
+    {"NoFormat",
      R"({"version": 1})",
      {"t.json:1: expected a \"format\" string (\"slimeline-data\", \"slimeline-template\", ...)"}},
-    {"version",
+    {"Version",
      R"({"format": "slimeline-template", "version": 2})",
      {"t.json:1: /version: version 2 is newer than this game reads (1)"}},
-    {"unknown key",
+    {"UnknownKey",
      TemplateFile(R"("nmae": "Runner")"),
      {"t.json:2: /nmae: unknown key \"nmae\" in an object (expected name, tag, layer, active, "
       "transform, components, children, format, version)"}},
-    {"unknown type",
+    {"UnknownType",
      TemplateFile(R"("components": [{"type": "Probe"}, {"type": "Prob"}])"),
      {"t.json:2: /components/1/type: unknown component type \"Prob\""}},
-    {"not a component",
+    {"NotAComponent",
      TemplateFile(R"("components": [{"type": "Entry"}])"),
      {"t.json:2: /components/0/type: \"Entry\" is not a component"}},
-    {"unknown field",
+    {"UnknownField",
      TemplateFile(R"("components": [{"type": "Marker", "lable": "x"}])"),
      {"t.json:2: /components/0/lable: unknown field \"lable\" of Marker (its fields: label)"}},
-    {"wrong type",
+    {"WrongType",
      TemplateFile("\"children\": [{}, {\"components\": [\n{\"type\": \"Marker\"},\n"
                   "{\"type\": \"Probe\", \"speed\": \"fast\"}]}]"),
      {"t.json:4: /children/1/components/1/speed: expected a number, got a string"}},
-    {"fraction for an integer",
+    {"FractionForAnInteger",
      TemplateFile(R"("components": [{"type": "Probe", "count": 2.5}])"),
      {"t.json:2: /components/0/count: expected a whole number, got 2.5"}},
-    {"enum",
+    {"Enum",
      TemplateFile(R"("components": [{"type": "Probe", "mood": "Sad"}])"),
      {"t.json:2: /components/0/mood: expected one of Calm, Angry, got \"Sad\""}},
-    {"colour",
+    {"Colour",
      TemplateFile(R"("components": [{"type": "Probe", "tint": "#12345"}])"),
      {"t.json:2: /components/0/tint: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got "
       "\"#12345\""}},
-    {"vector size",
+    {"VectorSize",
      TemplateFile(R"("components": [{"type": "Probe", "v3": [1, 2]}])"),
      {"t.json:2: /components/0/v3: expected an array of 3 numbers, got 2"}},
-    {"list item",
+    {"ListItem",
      TemplateFile("\"components\": [{\"type\": \"Probe\",\n\"weights\": [1,\ntrue]}]"),
      {"t.json:4: /components/0/weights/1: expected a number, got a boolean"}},
-    {"gradient time",
+    {"GradientTime",
      TemplateFile(R"("components": [{"type": "Probe", "ramp": {"colorKeys": [{"time": 2,
        "color": "#fff"}]}}])"),
      {"t.json:2: /components/0/ramp/colorKeys/0/time: expected a time from 0 to 1, got 2",
       "t.json:3: /components/0/ramp/colorKeys/0/color: expected a colour \"#RRGGBB\" or "
       "\"#RRGGBBAA\", got \"#fff\""}},
-    {"dangling reference",
+    {"DanglingReference",
      TemplateFile("\"children\": [{\"name\": \"Body\"}],\n"
                   "\"components\": [{\"type\": \"Probe\", \"target\": \"Body/Head\"}]"),
      {"t.json:3: /components/0/target: no object at \"Body/Head\""}},
-    {"component missing",
+    {"ComponentMissing",
      TemplateFile("\"children\": [{\"name\": \"Body\"}],\n"
                   "\"components\": [{\"type\": \"Probe\",\n"
                   "\"peer\": {\"object\": \"Body\", \"type\": \"Probe\"}}]"),
      {"t.json:4: /components/0/peer: object \"Body\" has no Probe component"}},
-    {"absolute reference",
+    {"AbsoluteReference",
      TemplateFile(R"("components": [{"type": "Probe", "target": "/Body"}])"),
      {"t.json:2: /components/0/target: expected a path of child names from the root, like "
       "\"Body/Head\", got \"/Body\""}},
-    {"required field",
+    {"RequiredField",
      TemplateFile("\"components\": [\n{\"type\": \"Secretive\"}]"),
      {"t.json:3: /components/0: missing required field \"_target\" of Secretive"}},
-    {"missing asset",
+    {"MissingAsset",
      TemplateFile(R"("components": [{"type": "Probe", "tuning": "data/none"}])"),
      {"t.json:2: /components/0/tuning: no asset \"data/none\" (there is no file " +
       std::string("{content}data/none.json)")}},
-    {"asset of another kind",
+    {"AssetOfAnotherKind",
      TemplateFile(R"("components": [{"type": "Probe", "entries": [{"prefab": "data/tuning"}]}])"),
      {"t.json:2: /components/0/entries/0/prefab: asset \"data/tuning\" is a Tuning, expected a "
       "Template"}},
-    {"broken asset",
+    {"BrokenAsset",
      TemplateFile(R"("components": [{"type": "Probe", "tuning": "data/broken"}])"),
      {"data/broken.json:2: /fields/speed: expected a number, got a string"}},
-    {"asset outside",
+    {"AssetOutside",
      TemplateFile(R"("children": [{"template": "../secret"}])"),
      {"t.json:2: /children/0/template: \"../secret\" is a \"..\" step, which would leave the "
       "content folder"}},
-    {"template loop",
+    {"TemplateLoop",
      TemplateFile(R"("children": [{"template": "loop"}])"),
      {"loop.json:2: /children/0/template: asset \"t\" refers back to itself through its own "
       "references"}},
-    {"override of a missing component",
+    {"OverrideOfAMissingComponent",
      TemplateFile(R"("children": [{"template": "pickup",
        "overrides": [{"object": "Shine", "type": "Probe", "speed": 1}]}])"),
      {"t.json:3: /children/0/overrides/0/type: \"pickup\" has no Probe on \"Shine\""}},
-    {"override of a missing object",
+    {"OverrideOfAMissingObject",
      TemplateFile(R"("children": [{"template": "pickup",
        "overrides": [{"object": "Glow", "type": "Marker"}]}])"),
      {"t.json:3: /children/0/overrides/0/object: no object \"Glow\" in \"pickup\""}},
-    {"number out of range",
+    {"NumberOutOfRange",
      TemplateFile(R"("components": [{"type": "Probe", "speed": 1e300}])"),
      {"t.json:2: /components/0/speed: the number is too large"}},
-    {"deep nesting",
+    {"DeepNesting",
      TemplateFile([] {
        std::string nested = "\"children\": [{}]";
        for (int i = 0; i < 64; ++i) nested = "\"children\": [{" + nested + "}]";
@@ -170,7 +171,7 @@ const Case CASES[] = {
         return pointer;
       }() +
       ": children nest deeper than 64 levels"}},
-    {"every error of a file",
+    {"EveryErrorOfAFile",
      TemplateFile("\"name\": 5,\n\"components\": [{\"type\": \"Probe\", \"speed\": true,\n"
                   "\"mood\": 1}]"),
      {"t.json:2: /name: expected a string, got a number",
@@ -178,13 +179,7 @@ const Case CASES[] = {
       "t.json:4: /components/0/mood: expected one of Calm, Angry, got a number"}},
 };
 
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-  std::string name;
-  for (const char c : std::string_view(info.param.what)) name += std::isalnum(c) ? c : '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Templates, LoadErrors, testing::ValuesIn(CASES), CaseName);
+INSTANTIATE_TEST_SUITE_P(Templates, LoadErrors, testing::ValuesIn(CASES), named_cases::CaseName{});
 
 TEST(DataAssets, LoadByNameAndRejectObjectReferences) {
   test::TempContent content;

@@ -248,7 +248,7 @@ TEST_F(TemplateTest, ProblemsFoundOnlyWhenBuildingAreReportedAndTheTreeStillBuil
   EXPECT_EQ(
       FormatError(errors[1]),
       _content.Shown("t.json") + ":5: /components/0/peer: object \"Wall\" has no Probe component");
-  EXPECT_NE(root.FindChild("Wall"), nullptr);
+  ASSERT_NE(root.FindChild("Wall"), nullptr);
   EXPECT_EQ(root.FindChild("Wall")->Layer(), 0);
 
   _scene.AddLayer("RoadEnvironment");

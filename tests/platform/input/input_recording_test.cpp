@@ -11,9 +11,12 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/input/input_script.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -115,8 +118,6 @@ struct BadFile {
   const char* expected;  // in the message, after "file:"
 };
 
-void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
-
 class InputRecordingErrors : public testing::TestWithParam<BadFile> {};
 
 TEST_P(InputRecordingErrors, NameTheLineTheFieldAndWhatWasExpected) {
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"UnknownField",
                 "{\"format\":\"slimeline-input\",\"version\":1}\n{\"dt\":0.1,\"mouse\":{}}\n",
                 ":2: /mouse: unknown field"}),
-    [](const testing::TestParamInfo<BadFile>& info) { return info.param.name; });
+    named_cases::CaseName{});
 
 TEST(InputRecording, ALastLineCutShortIsLeftOutWithAWarning) {
   TempDir dir;

@@ -7,9 +7,12 @@
 
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 std::vector<InputFrame> Play(InputScript script, int frames) {
   std::vector<InputFrame> seen;
@@ -54,8 +57,6 @@ struct BadScript {
   const char* expected;
 };
 
-void PrintTo(const BadScript& script, std::ostream* out) { *out << script.name; }
-
 class InputScriptFileErrors : public testing::TestWithParam<BadScript> {};
 
 TEST_P(InputScriptFileErrors, NameTheFieldAndWhatWasExpected) {
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "/actions/0/press: expected a key name"},
                     BadScript{"StrayField", R"({"at": 1, "tap": [1, 2], "hold": 2})",
                               "/actions/0/hold: not a field of this action"}),
-    [](const testing::TestParamInfo<BadScript>& info) { return info.param.name; });
+    named_cases::CaseName{});
 
 TEST(InputScriptFile, AMissingFileIsAnErrorNamingIt) {
   std::string error;

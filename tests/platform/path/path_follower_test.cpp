@@ -208,7 +208,7 @@ TEST(PathFollower, WithoutAPathWarnsOnceAndStays) {
   follower.SetFollowSpeed(3.0f);
   LogCapture log;
   for (int i = 0; i < 5; ++i) scene.Frame(Clock::FIXED_STEP);
-  EXPECT_EQ(log.Count("path.follower.no_path"), 1u);
+  ASSERT_EQ(log.Count("path.follower.no_path"), 1u);
   EXPECT_NE(log.Find("path.follower.no_path")->text.find("'runner'"), std::string::npos);
   EXPECT_EQ(follower.Percent(), 0.0);
   follower.SetFollowSpeed(NAN);

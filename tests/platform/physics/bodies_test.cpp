@@ -4,9 +4,12 @@
 
 #include "physics_fixture.h"
 #include "platform/core/rotation.h"
+#include "tests/support/named_cases.h"
 
 namespace platform::testing_physics {
 namespace {
+
+using named_cases::PrintTo;
 
 using Bodies = PhysicsTest;
 
@@ -54,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                   RigidbodyConstraints::FreezePositionZ);
                                },
                                true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    named_cases::CaseName{});
 
 TEST_F(Bodies, ImpulseForceAndVelocityChangeTheVelocityAsTheirModesSay) {
   World().SetGravity(Vec3(0.0f));
@@ -235,11 +238,16 @@ TEST_F(Bodies, ScaledObjectScalesItsCollider) {
 
 // A ball that grows step by step (a head popping in) keeps its shape in step with its scale,
 // whether it stands alone or rides a kinematic body.
-class GrowingBall : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+struct GrowCase {
+  const char* name;
+  bool onABody;  // a kinematic one
+};
+
+class GrowingBall : public PhysicsTest, public ::testing::WithParamInterface<GrowCase> {};
 
 TEST_P(GrowingBall, ReachesAsFarAsItsScale) {
   Object& ball = scene.CreateObject("ball");
-  if (GetParam()) ball.AddComponent<Rigidbody>().SetIsKinematic(true);
+  if (GetParam().onABody) ball.AddComponent<Rigidbody>().SetIsKinematic(true);
   ball.AddComponent<SphereCollider>().SetRadius(0.5f);
   const auto reaches = [this](float x) {
     return World().Raycast(Vec3(x, 10.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f)).has_value();
@@ -257,9 +265,10 @@ TEST_P(GrowingBall, ReachesAsFarAsItsScale) {
   EXPECT_FALSE(reaches(1.2f));
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, GrowingBall, ::testing::Bool(), [](const auto& info) {
-  return info.param ? "OnAKinematicBody" : "Static";
-});
+INSTANTIATE_TEST_SUITE_P(Physics, GrowingBall,
+                         ::testing::Values(GrowCase{"Static", false},
+                                           GrowCase{"OnAKinematicBody", true}),
+                         named_cases::CaseName{});
 
 TEST_F(Bodies, ConvexMeshRestsOnItsHull) {
   Box("ground", Vec3(0.0f, -0.5f, 0.0f), BodyKind::Static, Vec3(10, 1, 10));

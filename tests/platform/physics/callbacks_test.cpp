@@ -1,21 +1,23 @@
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace platform::testing_physics {
 namespace {
 
+using named_cases::PrintTo;
+
 struct PairCase {
+  std::string name;
   BodyKind kindA;
   bool triggerA;
   BodyKind kindB;
   bool triggerB;
 };
 
-std::string PairName(const ::testing::TestParamInfo<PairCase>& info) {
-  const PairCase& c = info.param;
-  return std::string(KindName(c.kindA)) + (c.triggerA ? "Trigger" : "Solid") + "_" +
-         KindName(c.kindB) + (c.triggerB ? "Trigger" : "Solid");
+std::string SideName(BodyKind kind, bool trigger) {
+  return std::string(KindName(kind)) + (trigger ? "Trigger" : "Solid");
 }
 
 std::vector<PairCase> AllPairs() {
@@ -25,7 +27,8 @@ std::vector<PairCase> AllPairs() {
     for (int ta = 0; ta < 2; ++ta) {
       for (int b = a; b < 3; ++b) {
         for (int tb = (a == b ? ta : 0); tb < 2; ++tb) {
-          cases.push_back({kinds[a], ta == 1, kinds[b], tb == 1});
+          cases.push_back({SideName(kinds[a], ta == 1) + "_" + SideName(kinds[b], tb == 1),
+                           kinds[a], ta == 1, kinds[b], tb == 1});
         }
       }
     }
@@ -50,10 +53,10 @@ TEST_P(PairCallbacks, FireOncePerPair) {
   const bool trigger = c.triggerA || c.triggerB;
   const std::size_t triggers = !bothStatic && trigger ? 1 : 0;
   const std::size_t contacts = !bothStatic && !trigger ? 1 : 0;
-  EXPECT_EQ(recordA.triggers.size(), triggers);
-  EXPECT_EQ(recordB.triggers.size(), triggers);
-  EXPECT_EQ(recordA.contacts.size(), contacts);
-  EXPECT_EQ(recordB.contacts.size(), contacts);
+  ASSERT_EQ(recordA.triggers.size(), triggers);
+  ASSERT_EQ(recordB.triggers.size(), triggers);
+  ASSERT_EQ(recordA.contacts.size(), contacts);
+  ASSERT_EQ(recordB.contacts.size(), contacts);
   if (triggers == 1) {
     EXPECT_EQ(recordA.triggers[0], "b");
     EXPECT_EQ(recordB.triggers[0], "a");
@@ -70,7 +73,8 @@ TEST_P(PairCallbacks, FireOncePerPair) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, PairCallbacks, ::testing::ValuesIn(AllPairs()), PairName);
+INSTANTIATE_TEST_SUITE_P(Physics, PairCallbacks, ::testing::ValuesIn(AllPairs()),
+                         named_cases::CaseName{});
 
 using Callbacks = PhysicsTest;
 
@@ -107,12 +111,17 @@ TEST_F(Callbacks, LeavingAndComingBackEntersAgain) {
   EXPECT_EQ(record.triggers, (std::vector<std::string>{"gate", "gate"}));
 }
 
-class ChildCollider : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+struct TriggerCase {
+  const char* name;
+  bool childIsTrigger;
+};
+
+class ChildCollider : public PhysicsTest, public ::testing::WithParamInterface<TriggerCase> {};
 
 // The runner's shape: a kinematic body whose colliders sit on child objects that move under it.
 // Either the child or the thing it meets is the trigger.
 TEST_P(ChildCollider, FollowsItsMovingObjectAndReportsToItAndToTheBodysObject) {
-  const bool childIsTrigger = GetParam();
+  const bool childIsTrigger = GetParam().childIsTrigger;
   Object& runner = scene.CreateObject("runner");
   runner.AddComponent<Rigidbody>().SetIsKinematic(true);
   auto& onRunner = runner.AddComponent<Recorder>();
@@ -137,15 +146,21 @@ TEST_P(ChildCollider, FollowsItsMovingObjectAndReportsToItAndToTheBodysObject) {
   EXPECT_EQ(pickup.GetComponent<BoxCollider>()->AttachedRigidbody(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, ChildCollider, ::testing::Bool(), [](const auto& info) {
-  return std::string(info.param ? "ChildIsTrigger" : "OtherIsTrigger");
-});
+INSTANTIATE_TEST_SUITE_P(Physics, ChildCollider,
+                         ::testing::Values(TriggerCase{"OtherIsTrigger", false},
+                                           TriggerCase{"ChildIsTrigger", true}),
+                         named_cases::CaseName{});
 
-class BodyParts : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+struct OrderCase {
+  const char* name;
+  bool wallFirst;  // the wall is made before the body
+};
+
+class BodyParts : public PhysicsTest, public ::testing::WithParamInterface<OrderCase> {};
 
 // Which of a body's colliders touched is told right, whichever of the two Bullet sees first.
 TEST_P(BodyParts, ContactNamesTheColliderThatTouched) {
-  const bool wallFirst = GetParam();
+  const bool wallFirst = GetParam().wallFirst;
   if (wallFirst) Box("wall", Vec3(1.2f, 0.0f, 0.0f), BodyKind::Static, Vec3(0.5f));
   Object& body = scene.CreateObject("body");
   body.AddComponent<Rigidbody>().SetIsKinematic(true);
@@ -166,9 +181,10 @@ TEST_P(BodyParts, ContactNamesTheColliderThatTouched) {
   EXPECT_GT(onWall.contacts[0].points[0].normal.x, 0.9f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, BodyParts, ::testing::Bool(), [](const auto& info) {
-  return std::string(info.param ? "WallFirst" : "BodyFirst");
-});
+INSTANTIATE_TEST_SUITE_P(Physics, BodyParts,
+                         ::testing::Values(OrderCase{"BodyFirst", false},
+                                           OrderCase{"WallFirst", true}),
+                         named_cases::CaseName{});
 
 TEST_F(Callbacks, StaticColliderMovedByItsTransformIsFound) {
   Object& runner = Box("runner", Vec3(0.0f), BodyKind::Kinematic);

@@ -10,9 +10,12 @@
 #include "platform/data/template.h"
 #include "platform/physics/scene_physics.h"
 #include "tests/platform/data/data_test_support.h"
+#include "tests/support/named_cases.h"
 
 namespace platform::testing_physics {
 namespace {
+
+using named_cases::PrintTo;
 
 class PhysicsTypesTest : public PhysicsTest {
  protected:
@@ -112,6 +115,7 @@ TEST_F(PhysicsTypesTest, ALoadedJointHoldsItsBodies) {
 }
 
 struct BadValue {
+  const char* name;
   const char* component;  // one component entry, on line 2 of its file
   const char* message;    // after "file:2: /components/0/"
 };
@@ -133,23 +137,27 @@ TEST_P(PhysicsTypesBadValue, IsReportedAtItsPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsTypesBadValue,
     testing::Values(
-        BadValue{R"({"type": "Rigidbody", "mass": 0})", "mass: expected a mass above 0, got 0"},
-        BadValue{R"({"type": "Rigidbody", "mass": -2.5})",
+        BadValue{"ZeroMass", R"({"type": "Rigidbody", "mass": 0})",
+                 "mass: expected a mass above 0, got 0"},
+        BadValue{"NegativeMass", R"({"type": "Rigidbody", "mass": -2.5})",
                  "mass: expected a mass above 0, got -2.5"},
-        BadValue{R"({"type": "Rigidbody", "constraints": ["FreezePositionY", "FreezeW"]})",
+        BadValue{"UnknownConstraint",
+                 R"({"type": "Rigidbody", "constraints": ["FreezePositionY", "FreezeW"]})",
                  "constraints/1: expected one of None, FreezePositionX, FreezePositionY, "
                  "FreezePositionZ, FreezeRotationX, FreezeRotationY, FreezeRotationZ, "
                  "FreezePosition, FreezeRotation, FreezeAll, got \"FreezeW\""},
-        BadValue{R"({"type": "Rigidbody", "isKinematic": 1})",
+        BadValue{"KinematicAsNumber", R"({"type": "Rigidbody", "isKinematic": 1})",
                  "isKinematic: expected true or false, got a number"},
-        BadValue{R"({"type": "CapsuleCollider", "direction": "W"})",
+        BadValue{"UnknownCapsuleDirection", R"({"type": "CapsuleCollider", "direction": "W"})",
                  "direction: expected one of X, Y, Z, got \"W\""},
-        BadValue{R"({"type": "BoxCollider", "size": [1, 2]})",
+        BadValue{"BoxSizeOfTwoNumbers", R"({"type": "BoxCollider", "size": [1, 2]})",
                  "size: expected an array of 3 numbers, got 2"},
-        BadValue{R"({"type": "MeshCollider", "points": [[0, 0, 0], "up"]})",
+        BadValue{"MeshPointAsText", R"({"type": "MeshCollider", "points": [[0, 0, 0], "up"]})",
                  "points/1: expected an array of 3 numbers, got a string"},
-        BadValue{R"({"type": "SphereCollider", "radius": 1, "isTrigger": "yes"})",
-                 "isTrigger: expected true or false, got a string"}));
+        BadValue{"TriggerFlagAsText",
+                 R"({"type": "SphereCollider", "radius": 1, "isTrigger": "yes"})",
+                 "isTrigger: expected true or false, got a string"}),
+    named_cases::CaseName{});
 
 // The runner as a template: a kinematic body with a box trigger, and a recorder of what it meets.
 constexpr const char* RUNNER = R"({"format": "slimeline-template", "version": 1,
@@ -235,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IgnoreCase{"IgnoredTheOtherWayRound", R"([["Road", "Player"]])", false},
                     IgnoreCase{"OtherPairIgnored", R"([["Player", "Player"]])", true},
                     IgnoreCase{"NoneIgnored", "[]", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    named_cases::CaseName{});
 
 }  // namespace
 }  // namespace platform::testing_physics

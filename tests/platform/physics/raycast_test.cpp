@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace platform::testing_physics {
 namespace {
+
+using named_cases::PrintTo;
 
 class Raycasts : public PhysicsTest {
  protected:
@@ -78,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "partFar", 7.5f},
         RayCase{"MaskedChildOfABody", FROM_BEHIND, MINUS_Z, 100.0f, LayerBit(1),
                 TriggerQuery::Ignore, "partNear", 9.5f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    named_cases::CaseName{});
 
 TEST_F(Raycasts, ReportsTheBodyOfTheColliderItHit) {
   Step();

@@ -17,9 +17,12 @@
 #include "platform/core/scene.h"
 #include "platform/prefs/atomic_file.h"
 #include "platform/prefs/prefs_store.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -90,8 +93,6 @@ struct CorruptCase {
   std::string contents;
 };
 
-void PrintTo(const CorruptCase& c, std::ostream* out) { *out << c.name; }
-
 class CorruptPrefs : public testing::TestWithParam<CorruptCase> {};
 
 TEST_P(CorruptPrefs, AreKeptAsideAndPlayStartsFromDefaults) {
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"format": "slimeline-prefs", "version": 1, "values": {"a": 1.5}})"},
         CorruptCase{"ValueTooLarge",
                     R"({"format": "slimeline-prefs", "version": 1, "values": {"a": 4294967296}})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    named_cases::CaseName{});
 
 TEST(PrefsStore, TwoCorruptFilesInOneSecondAreBothKept) {
   TempFolder folder;

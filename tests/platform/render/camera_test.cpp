@@ -5,19 +5,19 @@
 #include "platform/core/rotation.h"
 #include "platform/core/scene.h"
 #include "platform/render/render_world.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
 
+using named_cases::PrintTo;
+
 struct ScreenCase {
+  const char* name;
   int width;
   int height;
   float fov;
 };
-
-void PrintTo(const ScreenCase& c, std::ostream* os) {
-  *os << c.width << 'x' << c.height << " fov " << c.fov;
-}
 
 class CameraRoundTrip : public testing::TestWithParam<ScreenCase> {};
 
@@ -44,9 +44,12 @@ TEST_P(CameraRoundTrip, WorldToScreenAndBackAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CameraRoundTrip,
-                         testing::Values(ScreenCase{540, 960, 60.0f}, ScreenCase{1080, 1920, 40.0f},
-                                         ScreenCase{1920, 1080, 75.0f},
-                                         ScreenCase{768, 1024, 60.0f}, ScreenCase{1, 1, 90.0f}));
+                         testing::Values(ScreenCase{"Portrait", 540, 960, 60.0f},
+                                         ScreenCase{"PortraitNarrowView", 1080, 1920, 40.0f},
+                                         ScreenCase{"LandscapeWideView", 1920, 1080, 75.0f},
+                                         ScreenCase{"Tablet", 768, 1024, 60.0f},
+                                         ScreenCase{"OnePixel", 1, 1, 90.0f}),
+                         named_cases::CaseName{});
 
 TEST(Camera, ScreenSpaceIsTopLeftPixels) {
   Scene scene;

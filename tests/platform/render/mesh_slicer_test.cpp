@@ -9,10 +9,12 @@
 
 #include "platform/render/primitives.h"
 #include "tests/platform/render/mesh_edges.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
 
+using named_cases::PrintTo;
 
 // Closed and consistently wound: with vertices welded by position, every edge is used exactly
 // once in each direction, so every edge is shared by exactly two triangles.
@@ -88,7 +90,6 @@ struct CubeCase {
   double aboveVolume;
   double capArea;
 };
-void PrintTo(const CubeCase& c, std::ostream* os) { *os << c.name; }
 
 class CubeCut : public testing::TestWithParam<CubeCase> {};
 
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Through three corners: a corner tetrahedron of volume 1/6.
         CubeCase{"corner", {0.5f, -0.5f, -0.5f}, {-1, -1, -1}, 1.0 / 6.0, std::sqrt(3.0) / 2.0},
         CubeCase{"tilted", {0.05f, 0, 0}, {1, 0.2f, 0.1f}, 0.45, 1.0 / 0.97590007}),
-    [](const auto& info) { return std::string(info.param.name); });
+    named_cases::CaseName{});
 
 TEST(MeshSlicer, SphereCutOffCentreMatchesTheClosedForms) {
   constexpr float RADIUS = 1.0f;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "bench/alloc_counter.h"
@@ -60,7 +61,8 @@ class PathMeshRendererTest : public testing::Test {
   Object& LoadLevel() {
     ErrorList errors;
     const Template* level = _store.LoadTemplate("level", errors);
-    EXPECT_NE(level, nullptr) << errors.ToString();
+    // A throw, as a reference cannot be ASSERTed for: it fails this test alone.
+    if (!level) throw std::runtime_error("the level does not load: " + errors.ToString());
     return Instantiate(*level, _scene);
   }
 

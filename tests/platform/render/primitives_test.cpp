@@ -8,10 +8,12 @@
 #include <tuple>
 
 #include "tests/platform/render/mesh_edges.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
 
+using named_cases::PrintTo;
 
 // Closed: every edge, with vertices welded by position, is used once in each direction.
 bool IsClosed(const MeshData& mesh, std::string& why) {
@@ -48,8 +50,6 @@ struct PrimitiveCase {
   float volume;  // expected, for shapes with a simple formula; 0: skip
   bool closed;
 };
-
-void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
 
 class Primitive : public testing::TestWithParam<PrimitiveCase> {};
 
@@ -106,8 +106,7 @@ const PrimitiveCase CASES[] = {
     {"chest_lid", [] { return ChestMesh().lid; }, 0.0f, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Builders, Primitive, testing::ValuesIn(CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Builders, Primitive, testing::ValuesIn(CASES), named_cases::CaseName{});
 
 TEST(Primitives, CountsFollowTheSegments) {
   // A box is 6 faces of 2 triangles; a plane n × n quads.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/camera/camera_brain.h"
@@ -21,9 +22,12 @@
 #include "platform/render/sky.h"
 #include "platform/render/sky_setter.h"
 #include "tests/platform/data/data_test_support.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 class RenderTypesTest : public testing::Test {
  protected:
@@ -33,8 +37,10 @@ class RenderTypesTest : public testing::Test {
     _content.Write(std::string(name) + ".json", text);
     ErrorList errors;
     const Template* loaded = _store.LoadTemplate(name, errors);
-    EXPECT_NE(loaded, nullptr) << errors.ToString();
-    if (!loaded) return _scene.CreateObject("failed");
+    // A throw, as a reference cannot be ASSERTed for: it fails this test alone, where an empty
+    // stand-in would crash the next look-up into it.
+    if (!loaded)
+      throw std::runtime_error(std::string(name) + " does not load: " + errors.ToString());
     return Instantiate(*loaded, _scene);
   }
   // The single error of loading `name`, formatted.
@@ -97,6 +103,7 @@ TEST_F(RenderTypesTest, TheGameContentSkyLoads) {
 }
 
 struct BadMaterial {
+  const char* name;
   const char* line2;    // the second line of the file
   const char* message;  // after "file:2: "
 };
@@ -115,27 +122,29 @@ TEST_P(RenderTypesBadMaterial, IsReportedAtItsPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RenderTypesBadMaterial,
     testing::Values(
-        BadMaterial{R"("shader": "metal")",
+        BadMaterial{"UnknownShader", R"("shader": "metal")",
                     "/shader: unknown shader \"metal\" (expected lit, slime, pickup, unlit, "
                     "particles, sky)"},
-        BadMaterial{R"("shader": 3)", "/shader: expected a string, got a number"},
-        BadMaterial{R"("colors": {"_TopColor": "#FFFFFF"})",
+        BadMaterial{"ShaderAsNumber", R"("shader": 3)", "/shader: expected a string, got a number"},
+        BadMaterial{"ColourTheShaderLacks", R"("colors": {"_TopColor": "#FFFFFF"})",
                     "/colors/_TopColor: shader \"lit\" has no colour \"_TopColor\" (its "
                     "colours: _BaseColor, _EmissionColor)"},
-        BadMaterial{R"("floats": {"_BaseColor": 1})",
+        BadMaterial{"ColourWrittenAsFloat", R"("floats": {"_BaseColor": 1})",
                     "/floats/_BaseColor: shader \"lit\" has no float \"_BaseColor\" (it is a "
                     "colour: write it under \"colors\")"},
-        BadMaterial{R"("shader": "unlit", "vectors": {"_Smoothness": [0, 0]})",
+        BadMaterial{"VectorOnAShaderWithoutVectors",
+                    R"("shader": "unlit", "vectors": {"_Smoothness": [0, 0]})",
                     "/vectors/_Smoothness: shader \"unlit\" has no vector \"_Smoothness\" (its "
                     "vectors: none)"},
-        BadMaterial{R"("shader": "slime", "vectors": {"_SquishOffset": [1]})",
+        BadMaterial{"VectorOfOneNumber", R"("shader": "slime", "vectors": {"_SquishOffset": [1]})",
                     "/vectors/_SquishOffset: expected an array of 2 to 4 numbers, got 1"},
-        BadMaterial{R"("floats": {"_Smoothness": "shiny"})",
+        BadMaterial{"FloatAsText", R"("floats": {"_Smoothness": "shiny"})",
                     "/floats/_Smoothness: expected a number, got a string"},
-        BadMaterial{R"("colors": ["#FFFFFF"])",
+        BadMaterial{"ColoursAsArray", R"("colors": ["#FFFFFF"])",
                     "/colors: expected an object of property names, got an array"},
-        BadMaterial{R"("doubleSided": "yes")",
-                    "/doubleSided: expected true or false, got a string"}));
+        BadMaterial{"DoubleSidedAsText", R"("doubleSided": "yes")",
+                    "/doubleSided: expected true or false, got a string"}),
+    named_cases::CaseName{});
 
 // One of each component, with values a designer might write, some out of range.
 constexpr const char* PROPS = R"({"format": "slimeline-template", "version": 1, "name": "Props",
@@ -286,6 +295,7 @@ TEST_F(RenderTypesTest, MeshesWithTheSameDescriptionAreShared) {
 }
 
 struct BadComponent {
+  const char* name;
   const char* component;  // one component entry, on line 2 of its file
   const char* message;    // after "file:2: /children/0/components/0/"
 };
@@ -306,32 +316,39 @@ TEST_P(RenderTypesBadComponent, IsReportedAtItsPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RenderTypesBadComponent,
     testing::Values(
-        BadComponent{R"({"type": "MeshRenderer", "mesh": {"primitive": "teapot"}})",
+        BadComponent{"UnknownPrimitive",
+                     R"({"type": "MeshRenderer", "mesh": {"primitive": "teapot"}})",
                      "mesh/primitive: unknown primitive \"teapot\" (expected one of box, "
                      "roundedBox, sphere, cylinder, capsule, cone, plane, torus, chest, hat, gem)"},
-        BadComponent{R"({"type": "MeshRenderer", "mesh": {"radius": 1}})",
+        BadComponent{"MeshWithoutPrimitive", R"({"type": "MeshRenderer", "mesh": {"radius": 1}})",
                      "mesh: missing \"primitive\" (one of box, roundedBox, sphere, cylinder, "
                      "capsule, cone, plane, torus, chest, hat, gem)"},
-        BadComponent{R"({"type": "MeshRenderer", "mesh": "sphere"})",
+        BadComponent{"MeshAsText", R"({"type": "MeshRenderer", "mesh": "sphere"})",
                      "mesh: expected a mesh {\"primitive\": \"sphere\", ...} or null, got a "
                      "string"},
-        BadComponent{R"({"type": "MeshRenderer", "mesh": {"primitive": "sphere", "radius": -1}})",
+        BadComponent{"NegativeRadius",
+                     R"({"type": "MeshRenderer", "mesh": {"primitive": "sphere", "radius": -1}})",
                      "mesh/radius: expected a number above 0, got -1"},
         BadComponent{
+            "TooManySegments",
             R"({"type": "MeshRenderer", "mesh": {"primitive": "sphere", "segments": 100000}})",
             "mesh/segments: expected a whole number between 3 and 256, got 100000"},
-        BadComponent{R"({"type": "MeshRenderer", "mesh": {"primitive": "box", "size": [1, 0, 1]}})",
+        BadComponent{"FlatBoxSize",
+                     R"({"type": "MeshRenderer", "mesh": {"primitive": "box", "size": [1, 0, 1]}})",
                      "mesh/size: expected three sizes above 0"},
-        BadComponent{R"({"type": "MeshRenderer", "mesh": {"primitive": "chest", "part": "hinge"}})",
+        BadComponent{"UnknownChestPart",
+                     R"({"type": "MeshRenderer", "mesh": {"primitive": "chest", "part": "hinge"}})",
                      "mesh/part: expected \"base\" or \"lid\", got \"hinge\""},
-        BadComponent{R"({"type": "MeshRenderer", "materials": ["data/thing"]})",
+        BadComponent{"MaterialOfAnotherKind",
+                     R"({"type": "MeshRenderer", "materials": ["data/thing"]})",
                      "materials/0: asset \"data/thing\" is a Template, expected a MaterialAsset"},
-        BadComponent{R"({"type": "Camera", "near": "close"})",
+        BadComponent{"CameraNearAsText", R"({"type": "Camera", "near": "close"})",
                      "near: expected a number, got a string"},
-        BadComponent{R"({"type": "ParticleSystem", "seed": -1})",
+        BadComponent{"NegativeParticleSeed", R"({"type": "ParticleSystem", "seed": -1})",
                      "seed: expected a whole number between 0 and 4294967295, got -1"},
-        BadComponent{R"({"type": "SkySetter", "material": 5})",
-                     "material: expected a string, got a number"}));
+        BadComponent{"SkyMaterialAsNumber", R"({"type": "SkySetter", "material": 5})",
+                     "material: expected a string, got a number"}),
+    named_cases::CaseName{});
 
 TEST_F(RenderTypesTest, UnknownMeshParametersAreNamed) {
   _content.Write("bad.json", R"({"format": "slimeline-template", "version": 1,

@@ -7,9 +7,12 @@
 
 #include "platform/ui/button.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 using testing_ui::UiScene;
 
@@ -32,11 +35,16 @@ struct DragScreen {
   std::vector<std::string> journal;
 };
 
-class DragDeltas : public testing::TestWithParam<Vec2> {};
+struct ScreenCase {
+  const char* name;
+  Vec2 screen;
+};
+
+class DragDeltas : public testing::TestWithParam<ScreenCase> {};
 
 // The same finger movement in physical pixels gives the same deltas at any resolution.
 TEST_P(DragDeltas, ArePixelsSinceTheLastDragEvent) {
-  DragScreen s(GetParam());
+  DragScreen s(GetParam().screen);
   s.ui.Press({100.0f, 300.0f});
   s.ui.MoveTo({100.0f, 300.0f});  // held still: nothing yet
   s.ui.MoveTo({110.0f, 305.0f});
@@ -50,7 +58,9 @@ TEST_P(DragDeltas, ArePixelsSinceTheLastDragEvent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Canvas, DragDeltas,
-                         testing::Values(Vec2(540.0f, 960.0f), Vec2(1170.0f, 2532.0f)));
+                         testing::Values(ScreenCase{"Screen540By960", Vec2(540.0f, 960.0f)},
+                                         ScreenCase{"Screen1170By2532", Vec2(1170.0f, 2532.0f)}),
+                         named_cases::CaseName{});
 
 TEST(DragSurface, MovementInTheReleaseFrameStillCounts) {
   DragScreen s({540.0f, 960.0f});

@@ -6,9 +6,12 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/label.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 using testing_ui::UiScene;
 
@@ -92,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"GraphicDisabled", [](Overlap& o) { o.above.SetEnabled(false); }, false},
         PassCase{"ShrunkToNothing",
                  [](Overlap& o) { o.above.GetTransform().SetLocalScale(Vec3(0.0f)); }, false}),
-    [](const auto& info) { return info.param.name; });
+    named_cases::CaseName{});
 
 TEST(Raycast, FollowsRotationAndScale) {
   UiScene ui;
@@ -226,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 s.ui.Tap(s.centre);
                               },
                               1}),
-    [](const auto& info) { return info.param.name; });
+    named_cases::CaseName{});
 
 TEST(ButtonLook, PressedTintAndScaleWhileHeldDisabledTintWhenOff) {
   ButtonScreen s;

@@ -5,9 +5,12 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/ui_resources.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 using testing_ui::UiScene;
 
@@ -121,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Image, NineSlice,
                                          SliceCase{
                                              "NarrowerThanBothBorders", {80, 200}, {0, 40, 80}, 6},
                                          SliceCase{"SmallerBothWays", {60, 30}, {0, 30, 60}, 4}),
-                         [](const auto& info) { return info.param.name; });
+                         named_cases::CaseName{});
 
 TEST(Image, RoundedRectCornersHaveTheAskedRadius) {
   UiScene ui;

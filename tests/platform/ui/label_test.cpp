@@ -10,9 +10,12 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/ui_resources.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 using testing_ui::Box2;
 using testing_ui::UiScene;
@@ -130,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AlignCase{"CentreMiddle", TextAlign::Center, TextVerticalAlign::Middle, 0, 0},
                     AlignCase{"LeftTop", TextAlign::Left, TextVerticalAlign::Top, -1, -1},
                     AlignCase{"RightBottom", TextAlign::Right, TextVerticalAlign::Bottom, 1, 1}),
-    [](const auto& info) { return info.param.name; });
+    named_cases::CaseName{});
 
 TEST(Label, CoinSpriteSitsAtTextHeightBesideTheDigits) {
   LabelScreen s;

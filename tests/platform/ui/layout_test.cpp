@@ -4,9 +4,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 using testing_ui::UiScene;
 
@@ -134,10 +137,7 @@ TEST_P(Layout, PlacesTheRectangleOnScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Canvas, Layout,
                          testing::Combine(testing::ValuesIn(RESOLUTIONS), testing::ValuesIn(CASES)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+                         named_cases::CaseName{});
 
 TEST(CanvasScale, MatchFactorMovesFromWidthToHeight) {
   UiScene ui({768.0f, 1024.0f});

@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "tests/support/named_cases.h"
+
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 constexpr Color BASE{0.2f, 0.4f, 0.6f, 0.5f};
 constexpr int SPRITES = 18;
@@ -86,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Utf8", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "U+233U+8364U+128512"},
         ParseCase{"InvalidUtf8", "a\xFF\xC3(b\xE2\x82", "aU+65533U+65533(bU+65533U+65533"},
         ParseCase{"OverlongUtf8", "\xC0\xAF", "U+65533U+65533"}),
-    [](const auto& info) { return info.param.name; });
+    named_cases::CaseName{});
 
 TEST(RichText, ReusesTheItemStorage) {
   std::vector<RichTextItem> items;

@@ -15,9 +15,12 @@
 #include "platform/ui/world_label.h"
 #include "tests/platform/data/data_test_support.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 using testing_ui::UiScene;
 
@@ -173,6 +176,7 @@ TEST_F(UiTypesTest, SpriteNamesAreTheAtlasNames) {
 }
 
 struct BadValue {
+  const char* name;
   const char* component;  // one component entry, on line 2 of its file
   const char* message;    // after "file:2: /components/0/"
 };
@@ -192,25 +196,28 @@ TEST_P(UiTypesBadValue, IsReportedAtItsPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UiTypesBadValue,
     testing::Values(
-        BadValue{R"({"type": "Label", "align": "Centre"})",
+        BadValue{"UnknownAlign", R"({"type": "Label", "align": "Centre"})",
                  "align: expected one of Left, Center, Right, got \"Centre\""},
-        BadValue{R"({"type": "Label", "fontSize": "big"})",
+        BadValue{"FontSizeAsText", R"({"type": "Label", "fontSize": "big"})",
                  "fontSize: expected a number, got a string"},
-        BadValue{R"({"type": "WorldLabel", "text": 1})", "text: expected a string, got a number"},
-        BadValue{R"({"type": "Image", "imageType": "Tiled"})",
+        BadValue{"WorldLabelTextAsNumber", R"({"type": "WorldLabel", "text": 1})",
+                 "text: expected a string, got a number"},
+        BadValue{"UnknownImageType", R"({"type": "Image", "imageType": "Tiled"})",
                  "imageType: expected one of Simple, Sliced, got \"Tiled\""},
-        BadValue{R"({"type": "Image", "sprite": 18})",
+        BadValue{"SpriteIndexOutOfRange", R"({"type": "Image", "sprite": 18})",
                  "sprite: expected a whole number between -1 and 17, got 18"},
-        BadValue{R"({"type": "Image", "sprite": "coins"})",
+        BadValue{"UnknownSpriteName", R"({"type": "Image", "sprite": "coins"})",
                  "sprite: expected one of coin, chest, hand, star, heart, play, restart, next, "
                  "sound_on, sound_off, music, check, close, pause, white, rounded_rect, "
                  "button_face, circle, got \"coins\""},
-        BadValue{R"({"type": "Image", "sprite": true})",
+        BadValue{"SpriteAsBoolean", R"({"type": "Image", "sprite": true})",
                  "sprite: expected a sprite's index or name, got a boolean"},
-        BadValue{R"({"type": "RectTransform", "anchorMin": [0.5]})",
+        BadValue{"AnchorOfOneNumber", R"({"type": "RectTransform", "anchorMin": [0.5]})",
                  "anchorMin: expected an array of 2 numbers, got 1"},
-        BadValue{R"({"type": "CanvasGroup", "alpha": 1, "interactable": "yes"})",
-                 "interactable: expected true or false, got a string"}));
+        BadValue{"InteractableAsText",
+                 R"({"type": "CanvasGroup", "alpha": 1, "interactable": "yes"})",
+                 "interactable: expected true or false, got a string"}),
+    named_cases::CaseName{});
 
 TEST_F(UiTypesTest, AButtonTargetWithoutAGraphicIsReportedWhenBuilt) {
   const Template* loaded = Load("target", R"({"format": "slimeline-template", "version": 1,

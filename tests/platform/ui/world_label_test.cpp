@@ -12,9 +12,12 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_resources.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 using testing_ui::Box2;
 using testing_ui::UiScene;
@@ -100,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlacementCase{"BeyondTheFarPlane", {0.0f, 0.0f, 150.0f}, false},
                     PlacementCase{"FarOffToTheSide", {40.0f, 0.0f, 10.0f}, false},
                     PlacementCase{"FarAbove", {0.0f, 30.0f, 10.0f}, false}),
-    [](const auto& info) { return info.param.name; });
+    named_cases::CaseName{});
 
 TEST(WorldLabel, IsAsTallAsASignOfItsFontSizeAtThatDepth) {
   WorldLabelScene s;
@@ -183,7 +186,7 @@ TEST(WorldLabel, FadesThroughAColourTweenWithItsOutline) {
   EXPECT_GT(halfway, 0.2f);
   EXPECT_LT(halfway, 1.0f);
   // Eight outline copies of each glyph sit under the fill.
-  EXPECT_EQ(s.ui.canvas.DrawList().vertices.size(), 2u * 9u * 4u);
+  ASSERT_EQ(s.ui.canvas.DrawList().vertices.size(), 2u * 9u * 4u);
   for (int i = 0; i < 30; ++i) s.Frame();
   EXPECT_EQ(fillAlpha(), 1.0f);
   EXPECT_EQ(s.ui.canvas.DrawList().vertices.front().color, Color::Black());
