@@ -3,29 +3,27 @@
 // Types that content files can name, and how their fields are read.
 //
 // A component (or data asset, or plain record) registers once, at start-up, before any content
-// is loaded:
+// is loaded. Each module lists its types and their fields in one function of its own *_types.cpp;
+// a class whose fields are private names that function its friend:
 //
 //   class Barrier final : public platform::Component {
-//    public:
-//     // Private fields are listed here, inside the class; Register<Barrier> calls it.
-//     template <class T>
-//     static void Describe(platform::TypeBuilder<T>& type) {
-//       type.Field("_damageDelay", &Barrier::_damageDelay)
-//           .Field("_cutColor", &Barrier::_cutColor)
-//           .Field("_target", &Barrier::_target, platform::FieldFlags::Required);
-//     }
 //    private:
 //     float _damageDelay = 0.5f;
 //     platform::Color _cutColor;
 //     platform::Ref<platform::Transform> _target;
+//     friend void RegisterObstacleTypes(platform::Registry& registry);
 //   };
 //
-//   registry.Register<Barrier>("Barrier");                           // fields from Describe
-//   registry.Register<Level>("Level").Field("LevelPrefab", &Level::LevelPrefab);  // public ones
-//   registry.RegisterEnum<State>({{"Start", State::Start}, {"Win", State::Win}});
+//   void RegisterObstacleTypes(platform::Registry& registry) {   // obstacle_types.cpp
+//     registry.Register<Barrier>("Barrier")
+//         .Field("_damageDelay", &Barrier::_damageDelay)
+//         .Field("_cutColor", &Barrier::_cutColor)
+//         .Field("_target", &Barrier::_target, platform::FieldFlags::Required);
+//     registry.RegisterEnum<State>({{"Start", State::Start}, {"Win", State::Win}});
+//   }
 //
-// Describe is a template so that a derived class can call its base's Describe with its own
-// builder and inherit the base's fields.
+// A derived class lists its base's fields again (a small helper template in the *_types.cpp
+// keeps them in one place when several types share a base).
 //
 // A field with a public setter that checks or clamps, or that other state depends on, is better
 // bound through the setter, so that a loaded value ends up as if code had set it:
@@ -630,7 +628,6 @@ TypeBuilder<T> Registry::Register(std::string name) {
     info.kind = TypeKind::Record;
   }
   TypeBuilder<T> builder(info);
-  if constexpr (requires { T::Describe(builder); }) T::Describe(builder);
   return builder;
 }
 

@@ -73,20 +73,16 @@ class Probe final : public Component {
   }
 };
 
-// Private fields, listed by the class itself.
+// Private fields, listed by the registering function that the class befriends.
 class Secretive final : public Component {
  public:
-  template <class T>
-  static void Describe(TypeBuilder<T>& type) {
-    type.Field("_delay", &Secretive::_delay)
-        .Field("_target", &Secretive::_target, FieldFlags::Required);
-  }
   float Delay() const { return _delay; }
   Object* Target() const { return _target.Get(); }
 
  private:
   float _delay = 0.5f;
   Ref<Object> _target;
+  friend void RegisterTestTypes(Registry& registry);
 };
 
 // Records the order in which OnCreate ran, across components.
@@ -148,7 +144,9 @@ inline void RegisterTestTypes(Registry& registry) {
       .Field("targets", &Probe::targets)
       .Field("tuning", &Probe::tuning)
       .Field("entries", &Probe::entries);
-  registry.Register<Secretive>("Secretive");
+  registry.Register<Secretive>("Secretive")
+      .Field("_delay", &Secretive::_delay)
+      .Field("_target", &Secretive::_target, FieldFlags::Required);
   registry.Register<Ordered>("Ordered").Field("label", &Ordered::label);
   registry.Register<Spawner>("Spawner").Field("prefab", &Spawner::prefab);
 }
