@@ -58,10 +58,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider& collider) {
   if (!e) return;
   DetachCollider(*e);
   collider._entry = nullptr;
-  const std::size_t index = e->index;
-  std::swap(_colliders[index], _colliders.back());
-  _colliders[index]->index = index;
-  _colliders.pop_back();
+  SwapRemove(_colliders, e->index);
 }
 
 void PhysicsWorldImpl::ColliderChanged(Collider& collider) {
@@ -110,10 +107,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
     t->dirty = true;
   }
   rb._entry = nullptr;
-  const std::size_t index = b->index;
-  std::swap(_bodies[index], _bodies.back());
-  _bodies[index]->index = index;
-  _bodies.pop_back();
+  SwapRemove(_bodies, b->index);
   _structureDirty = true;
 }
 

@@ -27,10 +27,7 @@ void PhysicsWorldImpl::RemoveJoint(FixedJoint& joint) {
   if (!j) return;
   DropConstraint(*j);
   joint._entry = nullptr;
-  const std::size_t index = j->index;
-  std::swap(_joints[index], _joints.back());
-  _joints[index]->index = index;
-  _joints.pop_back();
+  SwapRemove(_joints, j->index);
 }
 
 void PhysicsWorldImpl::JointChanged(FixedJoint& joint) {

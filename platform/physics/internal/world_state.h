@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/life.h"
@@ -26,6 +27,15 @@ class FixedJoint;
 class Object;
 class Rigidbody;
 class Transform;
+
+// Removes entries[index] at once by moving the last entry into its place; each entry keeps its
+// own index, which the move updates.
+template <class Entry>
+void SwapRemove(std::vector<std::unique_ptr<Entry>>& entries, std::size_t index) {
+  std::swap(entries[index], entries.back());
+  entries[index]->index = index;
+  entries.pop_back();
+}
 
 // What a btCollisionObject's user pointer points at.
 constexpr int KIND_COLLIDER = 1;
