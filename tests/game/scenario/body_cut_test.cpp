@@ -23,16 +23,19 @@ class BodyCut : public testing::Test {
   void SetUp() override {
     _session =
         GameSession::Open({.content = {.sourceDir = std::string(SLIMELINE_SOURCE_DIR) + "/content"},
-                           .keepPrefsInMemory = true});
+                           .keepPrefsInMemory = true,
+                           .debugKeys = DebugKeysOn()});
     ASSERT_TRUE(_session) << "the game's content does not load";
   }
+  virtual bool DebugKeysOn() const { return true; }
   platform::Scene& Scene() { return _session->GetScene(); }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Scene().Frame(1.0 / 60.0);
   }
-  void PressF3() {
+  void PressF3() { Press(platform::Key::F3); }
+  void Press(platform::Key key) {
     platform::InputScript script;
-    script.Press(Scene().GetClock().TimeAsDouble() + 0.01, platform::Key::F3);
+    script.Press(Scene().GetClock().TimeAsDouble() + 0.01, key);
     Scene().System<platform::Input>().SetSource(
         std::make_unique<platform::InputScript>(std::move(script)));
     Frames(3);
@@ -81,6 +84,24 @@ TEST_F(BodyCut, F3CutsTheRunningBodyAtItsMiddleOnlyInARun) {
   EXPECT_GT(movedBy.x, 0.5f);
   Frames(5 * 60);
   EXPECT_FALSE(piece);
+}
+
+// A release game: the development keys are off unless the game is started with them.
+class ReleaseKeys : public BodyCut {
+ protected:
+  bool DebugKeysOn() const override { return false; }
+};
+
+TEST_F(ReleaseKeys, F2AndF3DoNothingInARun) {
+  UIManager::Default()->SetCurentState(UIManager::State::Process);
+  Frames(30);
+  const float height = Player::Default()->height;
+  Press(platform::Key::F2);
+  Press(platform::Key::F3);
+  Frames(30);
+  EXPECT_EQ(UIManager::Default()->CurentState(), UIManager::State::Process);
+  EXPECT_TRUE(Pieces().empty());
+  EXPECT_FLOAT_EQ(Player::Default()->height, height);
 }
 
 }  // namespace
