@@ -9,11 +9,13 @@
 #include "game/core/level_manager.h"
 #include "game/core/ui_manager.h"
 #include "game/game_session.h"
+#include "game/obstacles/head_collision_tracker.h"
 #include "game/runner/player.h"
 #include "game/runner/user_controll.h"
 #include "platform/core/object.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
+#include "platform/render/particle_system.h"
 
 namespace game {
 namespace {
@@ -84,6 +86,42 @@ TEST_F(BodyCut, F3CutsTheRunningBodyAtItsMiddleOnlyInARun) {
   EXPECT_GT(movedBy.x, 0.5f);
   Frames(5 * 60);
   EXPECT_FALSE(piece);
+}
+
+// The runner's splashes: one where the head sticks to the cut-off piece, one where it breaks free
+// after the sticky delay; a cut of nothing (a new head grown) plays neither.
+TEST_F(BodyCut, ACutAndItsReleasePlayTheSplashes) {
+  UIManager::Default()->SetCurentState(UIManager::State::Process);
+  Frames(30);
+  platform::Object& runner = Player::Default()->Owner();
+  platform::Object* stickObject = runner.FindChild("Stick Splash");
+  platform::Object* breakObject = runner.FindChild("Break Splash");
+  ASSERT_TRUE(stickObject && breakObject);
+  platform::ParticleSystem* stick = stickObject->GetComponent<platform::ParticleSystem>();
+  platform::ParticleSystem* breakFree = breakObject->GetComponent<platform::ParticleSystem>();
+  ASSERT_TRUE(stick && breakFree);
+  EXPECT_EQ(stick->ParticleCount(), 0) << "nothing plays before a cut";
+  EXPECT_EQ(breakFree->ParticleCount(), 0);
+
+  PressF3();
+  ASSERT_EQ(Pieces().size(), 1u);
+  EXPECT_GT(stick->ParticleCount(), 0);
+  EXPECT_EQ(breakFree->ParticleCount(), 0) << "the head still clings to the piece";
+  Frames(30);
+  UserControll* steering = Player::Default()->GetComponentInChildren<UserControll>();
+  ASSERT_NE(steering, nullptr);
+  ASSERT_EQ(steering->CuttedHead(), nullptr);
+  EXPECT_GT(breakFree->ParticleCount(), 0);
+
+  // Once both splashes have faded, a new head grown ends nothing and plays nothing.
+  Frames(60);
+  ASSERT_EQ(stick->ParticleCount() + breakFree->ParticleCount(), 0);
+  HeadCollisionTracker* head = Player::Default()->GetComponentInChildren<HeadCollisionTracker>();
+  ASSERT_NE(head, nullptr);
+  head->OnHeadCutted.Invoke(nullptr, head->GetTransform().Position());
+  Frames(30);
+  EXPECT_EQ(stick->ParticleCount(), 0);
+  EXPECT_EQ(breakFree->ParticleCount(), 0);
 }
 
 // A release game: the development keys are off unless the game is started with them.
