@@ -99,8 +99,10 @@ ReadResult ReadPrefsFile(const std::filesystem::path& path) {
     return Corrupt("/format: expected \"slimeline-prefs\"");
   }
   const auto version = document.find("version");
+  // An unsigned version read as signed would wrap a huge one round to a negative, older one.
   if (version == document.end() || !version->is_number_integer() ||
-      version->get<long long>() > PrefsStore::VERSION) {
+      (version->is_number_unsigned() && version->get<std::uint64_t>() > PrefsStore::VERSION) ||
+      version->get<std::int64_t>() > PrefsStore::VERSION) {
     return Corrupt(fmt::format("/version: expected an integer up to {}", PrefsStore::VERSION));
   }
   const auto values = document.find("values");

@@ -124,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"NotAnObject", "[1, 2]"},
         CorruptCase{"WrongFormat", R"({"format": "other", "version": 1, "values": {}})"},
         CorruptCase{"NewerVersion", R"({"format": "slimeline-prefs", "version": 9, "values": {}})"},
+        CorruptCase{"VersionBeyond64Bits",
+                    R"({"format": "slimeline-prefs", "version": 18446744073709551615,
+                        "values": {}})"},
         CorruptCase{"ValuesNotAnObject",
                     R"({"format": "slimeline-prefs", "version": 1, "values": [1]})"}),
     [](const auto& info) { return std::string(info.param.name); });
