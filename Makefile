@@ -1,7 +1,7 @@
 # The front door: thin calls of the CMake presets. `make run` and `make test` install what is missing.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test bench lint clean
+.PHONY: setup build run test test-release bench lint clean
 
 setup:
 	@./scripts/setup.sh
@@ -17,6 +17,13 @@ test: setup
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
 	@ctest --preset dev -j $(JOBS)
+
+# The same tests built optimised (GCC warns differently at -O2, and timing differs from the
+# sanitized build). A target of its own, not part of CI: see the README.
+test-release: setup
+	@cmake --preset release-tests >/dev/null
+	@cmake --build --preset release-tests -j $(JOBS)
+	@ctest --preset release-tests -j $(JOBS)
 
 # clang-tidy over platform/, game/, app/ and tools/ (a few minutes; not part of CI).
 lint: setup

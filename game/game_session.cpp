@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/core/level_manager.h"
+#include "game/debug/debug_keys.h"
 #include "game/game_types.h"
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
@@ -31,6 +32,7 @@ std::unique_ptr<GameSession> GameSession::Open(const Options& options) {
   std::unique_ptr<GameSession> session(new GameSession(std::move(prefs), std::move(*paths)));
   platform::Scene& scene = session->GetScene();
   scene.System<platform::Prefs>().Attach(session->_prefs);
+  scene.System<DebugKeysSwitch>().enabled = options.debugKeys;
   const platform::SceneLoadResult loaded = platform::LoadScene(scene, session->_assets);
   if (!loaded.Ok()) {
     loaded.errors.Log();

@@ -22,6 +22,7 @@ class GameSession {
     platform::ContentSearch content;
     std::filesystem::path dataDir;   // --data-dir; empty: the player's data folder
     bool keepPrefsInMemory = false;  // tools and benchmarks: nothing is read or written
+    bool debugKeys = false;          // --debug-keys: F2 fails the run, F3 cuts the body
   };
 
   // Loads the scene from the content folder. Nothing (after logging every error) when the

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
   std::optional<int> level;
   std::uint64_t seed = platform::Random::DEFAULT_SEED;
   game::GameSession::Options session{.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR,
-                                                 .installDir = SLIMELINE_INSTALL_CONTENT_DIR}};
+                                                 .installDir = SLIMELINE_INSTALL_CONTENT_DIR},
+                                     .debugKeys = SLIMELINE_DEBUG_KEYS_BY_DEFAULT != 0};
   std::string size = "540x960";
   bool fullscreen = false;
   bool noVsync = false;
@@ -96,6 +97,9 @@ int main(int argc, char** argv) {
                  "Content folder (default: the build tree's content/, else the installed one)");
   cli.add_option("--data-dir", session.dataDir,
                  "Folder for saved progress (default: $XDG_DATA_HOME/slimeline)");
+  cli.add_flag("--debug-keys,!--no-debug-keys", session.debugKeys,
+               "F2 fails the running level, F3 cuts the body (default: on in the sanitized "
+               "development build only)");
   cli.add_option("--size", size, "Window or screenshot size in pixels, WIDTHxHEIGHT")
       ->check([](const std::string& text) {
         int w = 0, h = 0;

@@ -1,6 +1,7 @@
 #include "game/core/level_manager.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "game/core/level_selection.h"
@@ -11,6 +12,21 @@
 #include "platform/prefs/prefs.h"
 
 namespace game {
+namespace {
+
+// Stored counters and indices come from a file the player can edit: a step past the end of the
+// int range stays at the end instead of wrapping round to the other one.
+int StepSaturated(int value, int step) {
+  if (step > 0 && value > std::numeric_limits<int>::max() - step) {
+    return std::numeric_limits<int>::max();
+  }
+  if (step < 0 && value < std::numeric_limits<int>::min() - step) {
+    return std::numeric_limits<int>::min();
+  }
+  return value + step;
+}
+
+}  // namespace
 
 void LevelManager::OnCreate() {
   editorMode = false;
@@ -31,7 +47,7 @@ int LevelManager::PassedCount() const {
   return std::max(GetScene().System<platform::Prefs>().GetInt(PREFS_KEY_LEVEL_ID), 0);
 }
 
-int LevelManager::CurrentLevelCount() const { return PassedCount() + 1; }
+int LevelManager::CurrentLevelCount() const { return StepSaturated(PassedCount(), 1); }
 
 bool LevelManager::HasTemplate(int index) const {
   return index >= 0 && index < static_cast<int>(Levels.size()) && Levels[index].LevelPrefab.Get();
@@ -89,14 +105,14 @@ void LevelManager::ClearChilds() {
 void LevelManager::NextLevel() {
   if (!editorMode) {
     auto& prefs = GetScene().System<platform::Prefs>();
-    prefs.SetInt(PREFS_KEY_LEVEL_ID, PassedCount() + 1);
+    prefs.SetInt(PREFS_KEY_LEVEL_ID, StepSaturated(PassedCount(), 1));
   }
-  SelectLevel(CurrentLevelIndex + 1, true);
+  SelectLevel(StepSaturated(CurrentLevelIndex, 1), true);
 }
 
 void LevelManager::RestartLevel() { SelectLevel(CurrentLevelIndex, false); }
 
-void LevelManager::PrevLevel() { SelectLevel(CurrentLevelIndex - 1, true); }
+void LevelManager::PrevLevel() { SelectLevel(StepSaturated(CurrentLevelIndex, -1), true); }
 
 void LevelManager::ClearListAtIndex(int levelIndex) {
   if (levelIndex >= 0 && levelIndex < static_cast<int>(Levels.size())) {

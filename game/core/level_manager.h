@@ -34,7 +34,8 @@ class LevelManager final : public platform::Component {
   int CurrentLevelIndex = 0;
   std::vector<Level> Levels;
 
-  // The 1-based number of the level being played.
+  // The 1-based number of the level being played. The stored counter may have been edited up to
+  // the largest int: the number then stays there, as does the counter when it moves on.
   int CurrentLevelCount() const;
 
   // Puts the level at `levelIndex` in the scene; with `indexCheck` the index is corrected first.

@@ -6,17 +6,17 @@
 #include "game/body/stretchy_body.h"
 #include "game/control/user_controll.h"
 #include "game/core/ui_manager.h"
+#include "game/debug/debug_keys.h"
 #include "game/obstacles/body_collision_tracker.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
-#include "platform/input/input.h"
 
 namespace game {
 
 void BodyDebugCut::OnFrame() {
   const UIManager* ui = UIManager::Default();
   if (!ui || ui->CurentState() != UIManager::State::Process) return;
-  if (GetScene().System<platform::Input>().KeyWentDown(platform::Key::F3)) Cut();
+  if (DebugKeyWentDown(GetScene(), platform::Key::F3)) Cut();
 }
 
 bool BodyDebugCut::Cut() {

@@ -2,16 +2,20 @@
 
 #include "game/core/ui_manager.h"
 #include "game/runner/player.h"
-#include "platform/core/scene.h"
 #include "platform/input/input.h"
 
 namespace game {
 
+bool DebugKeyWentDown(const platform::Scene& scene, platform::Key key) {
+  const DebugKeysSwitch* debugKeys = scene.FindSystem<DebugKeysSwitch>();
+  const platform::Input* input = scene.FindSystem<platform::Input>();
+  return debugKeys && debugKeys->enabled && input && input->KeyWentDown(key);
+}
+
 void DebugKeys::OnFrame() {
-  const platform::Input& input = GetScene().System<platform::Input>();
   Player* player = Player::Default();
   UIManager* ui = UIManager::Default();
-  if (input.KeyWentDown(platform::Key::F2) && player && ui &&
+  if (DebugKeyWentDown(GetScene(), platform::Key::F2) && player && ui &&
       ui->CurentState() == UIManager::State::Process) {
     player->PlayerFail();
   }

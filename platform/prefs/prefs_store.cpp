@@ -1,12 +1,16 @@
 #include "platform/prefs/prefs_store.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/prefs/atomic_file.h"
@@ -20,7 +24,54 @@ struct ReadResult {
   enum class Kind { Missing, Read, Corrupt } kind = Kind::Missing;
   std::map<std::string, int, std::less<>> values;
   std::string problem;
+  // What was done to each value that could not be kept as written, one line per key.
+  std::vector<std::string> changes;
 };
+
+constexpr auto INT_LOWEST = std::numeric_limits<int>::min();
+constexpr auto INT_HIGHEST = std::numeric_limits<int>::max();
+
+struct NearestInt {
+  int value = 0;
+  bool exact = true;
+};
+
+// The int nearest to `number` towards zero, or nothing for a value that is no number. A number
+// beyond the int range is kept at the end of the range it passed, never wrapped round: a balance
+// of 2^64 - 1 stays the largest balance there is, not -1.
+std::optional<NearestInt> NearestIntOf(const Json& number) {
+  if (number.is_number_unsigned()) {
+    const auto read = number.get<std::uint64_t>();
+    const auto kept = std::min<std::uint64_t>(read, INT_HIGHEST);
+    return NearestInt{static_cast<int>(kept), kept == read};
+  }
+  if (number.is_number_integer()) {
+    const auto read = number.get<std::int64_t>();
+    const auto kept = std::clamp<std::int64_t>(read, INT_LOWEST, INT_HIGHEST);
+    return NearestInt{static_cast<int>(kept), kept == read};
+  }
+  if (number.is_number_float()) {
+    const auto read = number.get<double>();
+    if (std::isnan(read)) return std::nullopt;
+    const double kept = std::clamp(std::trunc(read), double{INT_LOWEST}, double{INT_HIGHEST});
+    return NearestInt{static_cast<int>(kept), kept == read};
+  }
+  return std::nullopt;
+}
+
+// Reads one stored value into `result`; one that does not fit is noted in its changes.
+void ReadValue(const std::string& key, const Json& value, ReadResult& result) {
+  const std::optional<NearestInt> nearest = NearestIntOf(value);
+  if (!nearest) {
+    result.changes.push_back(fmt::format("{} {} is not a number, dropped it", key, value.dump()));
+    return;
+  }
+  result.values.emplace(key, nearest->value);
+  if (!nearest->exact) {
+    result.changes.push_back(
+        fmt::format("{} {} does not fit, kept as {}", key, value.dump(), nearest->value));
+  }
+}
 
 ReadResult Corrupt(std::string problem) {
   ReadResult result;
@@ -48,8 +99,10 @@ ReadResult ReadPrefsFile(const std::filesystem::path& path) {
     return Corrupt("/format: expected \"slimeline-prefs\"");
   }
   const auto version = document.find("version");
+  // An unsigned version read as signed would wrap a huge one round to a negative, older one.
   if (version == document.end() || !version->is_number_integer() ||
-      version->get<long long>() > PrefsStore::VERSION) {
+      (version->is_number_unsigned() && version->get<std::uint64_t>() > PrefsStore::VERSION) ||
+      version->get<std::int64_t>() > PrefsStore::VERSION) {
     return Corrupt(fmt::format("/version: expected an integer up to {}", PrefsStore::VERSION));
   }
   const auto values = document.find("values");
@@ -58,13 +111,7 @@ ReadResult ReadPrefsFile(const std::filesystem::path& path) {
   }
   ReadResult result;
   result.kind = ReadResult::Kind::Read;
-  for (const auto& [key, value] : values->items()) {
-    const bool fits = value.is_number_integer() &&
-                      value.get<long long>() >= std::numeric_limits<int>::min() &&
-                      value.get<long long>() <= std::numeric_limits<int>::max();
-    if (!fits) return Corrupt(fmt::format("/values/{}: expected a 32-bit integer", key));
-    result.values.emplace(key, value.get<int>());
-  }
+  for (const auto& [key, value] : values->items()) ReadValue(key, value, result);
   return result;
 }
 
@@ -77,14 +124,20 @@ std::string Timestamp() {
   return text;
 }
 
-// Moves the file to "<name>.corrupt-<timestamp>[-n]", never over an earlier one.
-std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path) {
+enum class Aside { Move, Copy };
+
+// Moves or copies the file to "<name>.corrupt-<timestamp>[-n]", never over an earlier one.
+std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path, Aside how) {
   const std::string stem = path.string() + ".corrupt-" + Timestamp();
   for (int n = 0; n < 100; ++n) {
     std::filesystem::path target = n == 0 ? stem : fmt::format("{}-{}", stem, n);
     std::error_code error;
     if (std::filesystem::exists(target, error)) continue;
-    std::filesystem::rename(path, target, error);
+    if (how == Aside::Move) {
+      std::filesystem::rename(path, target, error);
+    } else {
+      std::filesystem::copy_file(path, target, error);
+    }
     if (!error) return target;
     return std::nullopt;
   }
@@ -109,9 +162,10 @@ PrefsStore PrefsStore::Open(const std::filesystem::path& folder) {
       break;
     case ReadResult::Kind::Read:
       store._values = std::move(read.values);
+      if (!read.changes.empty()) store.KeepOriginalOfChangedValues(read.changes);
       break;
     case ReadResult::Kind::Corrupt:
-      store._keptAside = MoveAside(store._path);
+      store._keptAside = KeepAside(store._path, Aside::Move);
       if (store._keptAside) {
         LogWarning("prefs.corrupt", "{}: {}; kept it as {} and started from defaults",
                    store._path.string(), read.problem, store._keptAside->string());
@@ -125,6 +179,25 @@ PrefsStore PrefsStore::Open(const std::filesystem::path& folder) {
       break;
   }
   return store;
+}
+
+void PrefsStore::KeepOriginalOfChangedValues(const std::vector<std::string>& changes) {
+  // A copy, so that the file stays whole on disk until the fresh one replaces it.
+  _keptAside = KeepAside(_path, Aside::Copy);
+  if (!_keptAside) _writeBlocked = true;
+  for (const std::string& change : changes) {
+    if (_keptAside) {
+      LogWarning("prefs.value", "{}: {}; the file as it was is kept as {}", _path.string(), change,
+                 _keptAside->string());
+    } else {
+      LogWarning("prefs.value",
+                 "{}: {}; could not keep the file aside, so it is left untouched and progress "
+                 "will not be saved",
+                 _path.string(), change);
+    }
+  }
+  // The values as read are written back at the next save.
+  _dirty = true;
 }
 
 int PrefsStore::GetInt(std::string_view key, int fallback) const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -13,6 +14,11 @@ namespace platform {
 // Opening never fails: a missing file means defaults; a corrupt or unreadable one is moved aside
 // under a timestamped name (so nothing the player had is lost) and play starts from defaults; a
 // folder that cannot be written is reported once and the values live in memory only.
+// A value that does not fit an int is never wrapped round: a number beyond the int range is kept
+// at the end of the range it passed, a fraction loses its fraction (towards zero), and a value
+// that is no number is dropped. Each is logged in one line naming the key and what was done;
+// the other values are kept, and a copy of the file as it was is kept aside under the same
+// timestamped name as a corrupt one.
 class PrefsStore {
  public:
   static constexpr std::string_view FILE_NAME = "prefs.json";
@@ -36,10 +42,13 @@ class PrefsStore {
   bool Dirty() const { return _dirty; }
   // Empty for a store in memory only.
   const std::filesystem::path& FilePath() const { return _path; }
-  // Where a corrupt file was moved on opening, if one was.
+  // Where a corrupt file was moved, or a file with values that did not fit was copied, on
+  // opening.
   const std::optional<std::filesystem::path>& KeptAside() const { return _keptAside; }
 
  private:
+  void KeepOriginalOfChangedValues(const std::vector<std::string>& changes);
+
   std::map<std::string, int, std::less<>> _values;
   std::filesystem::path _path;
   std::optional<std::filesystem::path> _keptAside;

@@ -86,6 +86,24 @@ code=$?
 [[ $code == 1 ]] || fail "a broken input script exits $code, not 1"
 grep -q "bad.json" "$scratch/out" || fail "a broken input script is not named: $(cat "$scratch/out")"
 
+# F2 fails the run only with the debug keys on; a player's game has them off.
+printf '{"format":"slimeline-input-script","version":1,"actions":[{"at":0.5,"tap":[270,740]},{"at":3.0,"press":"F2"}]}' >"$scratch/f2.json"
+"$game" --headless --autoplay --seconds 5 --no-debug-keys --data-dir "$scratch/f2-off" \
+  --input-script "$scratch/f2.json" >"$scratch/out" 2>&1 || fail "a run without debug keys fails"
+grep -q 'result=fail' "$scratch/out" && fail "F2 fails the level without --debug-keys: $(tail -n 1 "$scratch/out")"
+"$game" --headless --autoplay --seconds 5 --debug-keys --data-dir "$scratch/f2-on" \
+  --input-script "$scratch/f2.json" >"$scratch/out" 2>&1 || fail "a run with debug keys fails"
+grep -q 'result=fail' "$scratch/out" || fail "F2 does not fail the level with --debug-keys: $(tail -n 1 "$scratch/out")"
+
+# A stored balance beyond every int is kept at the largest one, never read wrapped round.
+mkdir -p "$scratch/rich"
+printf '{"format": "slimeline-prefs", "version": 1, "values": {"PlayerMoney": 18446744073709551615}}' >"$scratch/rich/prefs.json"
+"$game" --headless --seconds 1 --data-dir "$scratch/rich" >"$scratch/out" 2>&1 || fail "a huge balance stops the game"
+grep -q '"PlayerMoney": 2147483647' "$scratch/rich/prefs.json" \
+  || fail "a huge balance is not kept at the largest int: $(cat "$scratch/rich/prefs.json")"
+grep -q 'PlayerMoney 18446744073709551615 does not fit, kept as 2147483647' "$scratch/out" \
+  || fail "a huge balance is not reported: $(cat "$scratch/out")"
+
 mkdir -p "$XDG_DATA_HOME/slimeline"
 printf 'garbage{' >"$XDG_DATA_HOME/slimeline/prefs.json"
 "$game" --headless --seconds 1 >"$scratch/out" 2>&1 || fail "a corrupt save stops the game"

@@ -216,5 +216,40 @@ TEST_F(LevelManagerTest, AListWithNothingToPlayIsReported) {
   EXPECT_EQ(Manager().GetTransform().ChildCount(), 0u);
 }
 
+struct StoredCountCase {
+  const char* name;
+  int stored;
+  int shown;
+  int storedAfterNext;
+  int shownAfterNext;
+};
+
+class LevelManagerStoredCount : public LevelManagerTest,
+                                public testing::WithParamInterface<StoredCountCase> {};
+
+// An edited save can hold any int: the number shown and the counter stored never wrap round to
+// the lowest int, which would show a negative level and send progress back to level 1.
+TEST_P(LevelManagerStoredCount, ShowsAndStoresTheNextNumberWithoutWrapping) {
+  WriteThreeLevels();
+  _game.prefs.SetInt(LevelManager::PREFS_KEY_LEVEL_ID, GetParam().stored);
+  ASSERT_TRUE(_game.Load()) << _game.errors;
+  EXPECT_EQ(Manager().CurrentLevelCount(), GetParam().shown);
+  Manager().NextLevel();
+  EXPECT_EQ(Stored(LevelManager::PREFS_KEY_LEVEL_ID), GetParam().storedAfterNext);
+  EXPECT_EQ(Manager().CurrentLevelCount(), GetParam().shownAfterNext);
+  EXPECT_GE(LevelInScene(), 0);
+}
+
+constexpr int INT_TOP = std::numeric_limits<int>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelManagerTest, LevelManagerStoredCount,
+    testing::Values(StoredCountCase{"InTheList", 1, 2, 2, 3},
+                    StoredCountCase{"TwoBelowTheTop", INT_TOP - 2, INT_TOP - 1, INT_TOP - 1,
+                                    INT_TOP},
+                    StoredCountCase{"OneBelowTheTop", INT_TOP - 1, INT_TOP, INT_TOP, INT_TOP},
+                    StoredCountCase{"AtTheTop", INT_TOP, INT_TOP, INT_TOP, INT_TOP}),
+    named_cases::CaseName{});
+
 }  // namespace
 }  // namespace game

@@ -10,10 +10,12 @@
 #include "game/core/level_manager.h"
 #include "game/core/ui_manager.h"
 #include "game/game_session.h"
+#include "game/obstacles/head_collision_tracker.h"
 #include "game/runner/player.h"
 #include "platform/core/object.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
+#include "platform/render/particle_system.h"
 
 namespace game {
 namespace {
@@ -23,16 +25,19 @@ class BodyCut : public testing::Test {
   void SetUp() override {
     _session =
         GameSession::Open({.content = {.sourceDir = std::string(SLIMELINE_SOURCE_DIR) + "/content"},
-                           .keepPrefsInMemory = true});
+                           .keepPrefsInMemory = true,
+                           .debugKeys = DebugKeysOn()});
     ASSERT_TRUE(_session) << "the game's content does not load";
   }
+  virtual bool DebugKeysOn() const { return true; }
   platform::Scene& Scene() { return _session->GetScene(); }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Scene().Frame(1.0 / 60.0);
   }
-  void PressF3() {
+  void PressF3() { Press(platform::Key::F3); }
+  void Press(platform::Key key) {
     platform::InputScript script;
-    script.Press(Scene().GetClock().TimeAsDouble() + 0.01, platform::Key::F3);
+    script.Press(Scene().GetClock().TimeAsDouble() + 0.01, key);
     Scene().System<platform::Input>().SetSource(
         std::make_unique<platform::InputScript>(std::move(script)));
     Frames(3);
@@ -81,6 +86,60 @@ TEST_F(BodyCut, F3CutsTheRunningBodyAtItsMiddleOnlyInARun) {
   EXPECT_GT(movedBy.x, 0.5f);
   Frames(5 * 60);
   EXPECT_FALSE(piece);
+}
+
+// The runner's splashes: one where the head sticks to the cut-off piece, one where it breaks free
+// after the sticky delay; a cut of nothing (a new head grown) plays neither.
+TEST_F(BodyCut, ACutAndItsReleasePlayTheSplashes) {
+  UIManager::Default()->SetCurentState(UIManager::State::Process);
+  Frames(30);
+  platform::Object& runner = Player::Default()->Owner();
+  platform::Object* stickObject = runner.FindChild("Stick Splash");
+  platform::Object* breakObject = runner.FindChild("Break Splash");
+  ASSERT_TRUE(stickObject && breakObject);
+  platform::ParticleSystem* stick = stickObject->GetComponent<platform::ParticleSystem>();
+  platform::ParticleSystem* breakFree = breakObject->GetComponent<platform::ParticleSystem>();
+  ASSERT_TRUE(stick && breakFree);
+  EXPECT_EQ(stick->ParticleCount(), 0) << "nothing plays before a cut";
+  EXPECT_EQ(breakFree->ParticleCount(), 0);
+
+  PressF3();
+  ASSERT_EQ(Pieces().size(), 1u);
+  EXPECT_GT(stick->ParticleCount(), 0);
+  EXPECT_EQ(breakFree->ParticleCount(), 0) << "the head still clings to the piece";
+  Frames(30);
+  UserControll* steering = Player::Default()->GetComponentInChildren<UserControll>();
+  ASSERT_NE(steering, nullptr);
+  ASSERT_EQ(steering->CuttedHead(), nullptr);
+  EXPECT_GT(breakFree->ParticleCount(), 0);
+
+  // Once both splashes have faded, a new head grown ends nothing and plays nothing.
+  Frames(60);
+  ASSERT_EQ(stick->ParticleCount() + breakFree->ParticleCount(), 0);
+  HeadCollisionTracker* head = Player::Default()->GetComponentInChildren<HeadCollisionTracker>();
+  ASSERT_NE(head, nullptr);
+  head->OnHeadCutted.Invoke(nullptr, head->GetTransform().Position());
+  Frames(30);
+  EXPECT_EQ(stick->ParticleCount(), 0);
+  EXPECT_EQ(breakFree->ParticleCount(), 0);
+}
+
+// A release game: the development keys are off unless the game is started with them.
+class ReleaseKeys : public BodyCut {
+ protected:
+  bool DebugKeysOn() const override { return false; }
+};
+
+TEST_F(ReleaseKeys, F2AndF3DoNothingInARun) {
+  UIManager::Default()->SetCurentState(UIManager::State::Process);
+  Frames(30);
+  const float height = Player::Default()->height;
+  Press(platform::Key::F2);
+  Press(platform::Key::F3);
+  Frames(30);
+  EXPECT_EQ(UIManager::Default()->CurentState(), UIManager::State::Process);
+  EXPECT_TRUE(Pieces().empty());
+  EXPECT_FLOAT_EQ(Player::Default()->height, height);
 }
 
 }  // namespace

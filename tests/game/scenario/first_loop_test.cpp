@@ -32,10 +32,11 @@ constexpr platform::Vec2 SCREEN{540.0f, 960.0f};
 
 class FirstLoop : public testing::Test {
  protected:
-  void Open() {
+  void Open(bool debugKeys = false) {
     _session =
         GameSession::Open({.content = {.sourceDir = std::string(SLIMELINE_SOURCE_DIR) + "/content"},
-                           .keepPrefsInMemory = true});
+                           .keepPrefsInMemory = true,
+                           .debugKeys = debugKeys});
     ASSERT_TRUE(_session) << "the game's content does not load";
     Scene().System<platform::Canvas>().SetScreenSize(SCREEN);
   }
@@ -112,7 +113,7 @@ TEST_F(FirstLoop, TheStartButtonStartsTheRunAndTheScreensFade) {
 }
 
 TEST_F(FirstLoop, FailingAndRestartingReloadsTheSameLevel) {
-  Open();
+  Open(/*debugKeys=*/true);
   LevelManager::Default()->SelectLevel(1, false);
   Frames(10);
   Tap(Centre("Screens/Start/Safe/StartButton"));

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -123,13 +125,107 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"NotAnObject", "[1, 2]"},
         CorruptCase{"WrongFormat", R"({"format": "other", "version": 1, "values": {}})"},
         CorruptCase{"NewerVersion", R"({"format": "slimeline-prefs", "version": 9, "values": {}})"},
-        CorruptCase{"TextValue",
-                    R"({"format": "slimeline-prefs", "version": 1, "values": {"a": "3"}})"},
-        CorruptCase{"FractionValue",
-                    R"({"format": "slimeline-prefs", "version": 1, "values": {"a": 1.5}})"},
-        CorruptCase{"ValueTooLarge",
-                    R"({"format": "slimeline-prefs", "version": 1, "values": {"a": 4294967296}})"}),
+        CorruptCase{"VersionBeyond64Bits",
+                    R"({"format": "slimeline-prefs", "version": 18446744073709551615,
+                        "values": {}})"},
+        CorruptCase{"ValuesNotAnObject",
+                    R"({"format": "slimeline-prefs", "version": 1, "values": [1]})"}),
     named_cases::CaseName{});
+
+constexpr int INT_TOP = std::numeric_limits<int>::max();
+constexpr int INT_BOTTOM = std::numeric_limits<int>::min();
+
+struct MisfitCase {
+  const char* name;
+  const char* written;           // the JSON value of key "a"
+  std::optional<int> kept;       // nothing: the value is dropped
+  const char* logged = nullptr;  // the change the one log line names; null: the value fits
+};
+
+class PrefsValueThatDoesNotFit : public testing::TestWithParam<MisfitCase> {};
+
+// A value the store cannot hold as an int is never wrapped round: it is kept at the nearest int or
+// dropped, said in one line naming the key, and the file as it was is kept aside; the other
+// values stay.
+TEST_P(PrefsValueThatDoesNotFit, IsKeptAtTheNearestIntOrDroppedAndTheFileKeptAside) {
+  TempFolder folder;
+  const fs::path file = folder.Path() / "prefs.json";
+  const std::string contents =
+      fmt::format(R"({{"format": "slimeline-prefs", "version": 1, "values": {{"a": {}, "b": 7}}}})",
+                  GetParam().written);
+  WriteFile(file, contents);
+  LogCapture log;
+
+  PrefsStore store = PrefsStore::Open(folder.Path());
+  EXPECT_EQ(store.GetInt("b"), 7);
+  EXPECT_FALSE(log.Has("prefs.corrupt"));
+  EXPECT_EQ(store.HasKey("a"), GetParam().kept.has_value());
+  EXPECT_EQ(store.GetInt("a", -99), GetParam().kept.value_or(-99));
+  if (!GetParam().logged) {
+    EXPECT_FALSE(log.Has("prefs.value"));
+    EXPECT_FALSE(store.KeptAside());
+    EXPECT_FALSE(store.Dirty());
+    return;
+  }
+  ASSERT_EQ(log.Count("prefs.value"), 1u);
+  const std::string line = log.Find("prefs.value")->text;
+  EXPECT_NE(line.find(file.string() + ": " + GetParam().logged), std::string::npos) << line;
+  ASSERT_TRUE(store.KeptAside());
+  EXPECT_NE(line.find(store.KeptAside()->string()), std::string::npos) << line;
+  EXPECT_NE(store.KeptAside()->filename().string().find("prefs.json.corrupt-"), std::string::npos);
+  EXPECT_EQ(ReadFile(*store.KeptAside()), contents);
+
+  // The values as read replace the file at the next save, and read back as they were kept.
+  EXPECT_TRUE(store.Dirty());
+  ASSERT_TRUE(store.Save());
+  LogCapture reopenLog;
+  const PrefsStore reopened = PrefsStore::Open(folder.Path());
+  EXPECT_FALSE(reopenLog.Has("prefs.value"));
+  EXPECT_EQ(reopened.HasKey("a"), GetParam().kept.has_value());
+  EXPECT_EQ(reopened.GetInt("a", -99), GetParam().kept.value_or(-99));
+  EXPECT_EQ(reopened.GetInt("b"), 7);
+  EXPECT_EQ(ReadFile(*store.KeptAside()), contents);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrefsStore, PrefsValueThatDoesNotFit,
+    testing::Values(
+        MisfitCase{"TopOfTheIntRangeFits", "2147483647", INT_TOP},
+        MisfitCase{"BottomOfTheIntRangeFits", "-2147483648", INT_BOTTOM},
+        MisfitCase{"WholeNumberWithAPointFits", "3.0", 3},
+        MisfitCase{"JustAboveTheIntRange", "2147483648", INT_TOP,
+                   "a 2147483648 does not fit, kept as 2147483647"},
+        MisfitCase{"JustBelowTheIntRange", "-2147483649", INT_BOTTOM,
+                   "a -2147483649 does not fit, kept as -2147483648"},
+        MisfitCase{"TopOfTheUnsigned64BitRange", "18446744073709551615", INT_TOP,
+                   "a 18446744073709551615 does not fit, kept as 2147483647"},
+        MisfitCase{"BottomOfTheSigned64BitRange", "-9223372036854775808", INT_BOTTOM,
+                   "a -9223372036854775808 does not fit, kept as -2147483648"},
+        MisfitCase{"BeyondEvery64BitInteger", "123456789012345678901234567890", INT_TOP,
+                   "a 1.2345678901234568e+29 does not fit, kept as 2147483647"},
+        MisfitCase{"HugeNegativeExponent", "-1e300", INT_BOTTOM,
+                   "a -1e+300 does not fit, kept as -2147483648"},
+        MisfitCase{"Fraction", "1.5", 1, "a 1.5 does not fit, kept as 1"},
+        MisfitCase{"NegativeFraction", "-2.75", -2, "a -2.75 does not fit, kept as -2"},
+        MisfitCase{"Text", R"("3")", std::nullopt, R"(a "3" is not a number, dropped it)"},
+        MisfitCase{"TrueOrFalse", "true", std::nullopt, "a true is not a number, dropped it"},
+        MisfitCase{"Null", "null", std::nullopt, "a null is not a number, dropped it"},
+        MisfitCase{"List", "[1]", std::nullopt, "a [1] is not a number, dropped it"}),
+    named_cases::CaseName{});
+
+TEST(PrefsStore, AFileWithAValueThatDoesNotFitIsKeptAsideOnceForAllItsValues) {
+  TempFolder folder;
+  WriteFile(folder.Path() / "prefs.json",
+            R"({"format": "slimeline-prefs", "version": 1,
+                "values": {"PlayerMoney": 18446744073709551615, "CurrentLevelCount": "x"}})");
+  LogCapture log;
+  PrefsStore store = PrefsStore::Open(folder.Path());
+  EXPECT_EQ(log.Count("prefs.value"), 2u);
+  EXPECT_EQ(store.GetInt("PlayerMoney"), INT_TOP);
+  EXPECT_FALSE(store.HasKey("CurrentLevelCount"));
+  // Only the file and its one copy.
+  EXPECT_EQ(FilesIn(folder.Path()).size(), 2u);
+}
 
 TEST(PrefsStore, TwoCorruptFilesInOneSecondAreBothKept) {
   TempFolder folder;
