@@ -10,6 +10,7 @@
 
 #include "game/body/stretchy_body.h"
 #include "tests/game/body/body_test_support.h"
+#include "tests/support/found.h"
 #include "tests/support/named_cases.h"
 
 namespace game {
@@ -77,7 +78,7 @@ TEST_F(BodyPointTest, PositionsRunFromTheRootOverTheMiddleToTheHead) {
 }
 
 TEST_F(BodyPointTest, SizesAtTheRootTheShirtBorderAndTheHead) {
-  Player::Default()->height = 2.0f;
+  Found(Player::Default(), "Player").height = 2.0f;
   const float length = glm::length(HEAD - ROOT);
   const float width = platform::Clamp(2.0f / length, 0.3f, 1.0f);
   for (int frame = 0; frame < 40; ++frame) {
@@ -103,7 +104,7 @@ class Widths : public BodyPointTest, public testing::WithParamInterface<WidthCas
 
 TEST_P(Widths, AreHeightOverLengthWithinTheLimits) {
   const WidthCase& c = GetParam();
-  Player::Default()->height = c.height;
+  Found(Player::Default(), "Player").height = c.height;
   _game.SetParts(ROOT, c.head * 0.5f, c.head);
   _game.game.Frames(1);
   EXPECT_NEAR(_game.Point(15).GetSize(), c.width * _game.Swell(0.5f), 1e-5f) << c.name;
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     named_cases::CaseName{});
 
 TEST_F(BodyPointTest, TheIdleSwellBreathesAtTheRootEndAndIsGoneFromFourFifthsUp) {
-  Player::Default()->height = 2.0f;
+  Found(Player::Default(), "Player").height = 2.0f;
   _game.SetParts(ROOT, Vec3(0, 2, 0), Vec3(0, 4, 0));
   // Height 2 over length 4: w = 0.5 all along.
   float lowest = 10.0f;
@@ -158,7 +159,7 @@ TEST_F(BodyPointTest, TheHealthUpSwellRisesToAFifthMoreAndSettlesInSixTenths) {
 // The swell is the body's, not its ends': the root keeps size 1 and the top its end size all
 // through it, while the middle grows by the multiplier.
 TEST_F(BodyPointTest, TheHealthUpSwellLeavesBothEndsAlone) {
-  Player::Default()->height = 2.0f;
+  Found(Player::Default(), "Player").height = 2.0f;
   const float length = glm::length(HEAD - ROOT);
   const float width = platform::Clamp(2.0f / length, 0.3f, 1.0f);
   _game.Body()->HealthUpAnim();
@@ -224,7 +225,7 @@ TEST(BodyPointRunners, EachBodysPointsFollowTheirOwnRunner) {
   ASSERT_TRUE(game.game.Load()) << game.game.errors;
   game.game.Frames(1);
   std::vector<Player*> runners;
-  LevelManager::Default()->Owner().GetComponentsInChildren(runners);
+  Found(LevelManager::Default(), "LevelManager").Owner().GetComponentsInChildren(runners);
   ASSERT_EQ(runners.size(), 2u);
   ASSERT_EQ(Player::Default(), runners[1]) << "the runner made last is the default";
   // Height over length: A is 1 over 2, B 3 over 4; both within the tuning's widths.

@@ -13,6 +13,7 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "tests/game/support/game_content.h"
+#include "tests/support/found.h"
 
 namespace game::test {
 
@@ -67,16 +68,20 @@ class BodyGame {
   }
 
   StretchyBody* Body() const {
-    return LevelManager::Default()->GetComponentInChildren<StretchyBody>();
+    return Found(LevelManager::Default(), "LevelManager").GetComponentInChildren<StretchyBody>();
   }
-  PartHolder& Parts() const { return *Player::Default()->Parts(); }
+  PartHolder& Parts() const {
+    return Found(Found(Player::Default(), "Player").Parts(), "PartHolder on the runner");
+  }
   void SetParts(const platform::Vec3& root, const platform::Vec3& middle,
                 const platform::Vec3& head) {
     Parts().Root()->SetLocalPosition(root);
     Parts().Middle()->SetLocalPosition(middle);
     Parts().Head()->SetLocalPosition(head);
   }
-  BodyPoint& Point(std::size_t index) const { return *Body()->Points()[index]; }
+  BodyPoint& Point(std::size_t index) const {
+    return *Found(Body(), "StretchyBody in the level").Points()[index];
+  }
   float Clock() const { return game.scene->GetClock().Time(); }
   // The idle swell at fraction p at the scene's current time.
   float Swell(float p) const {

@@ -10,6 +10,7 @@
 #include "platform/core/rotation.h"
 #include "platform/path/path_mesh.h"
 #include "tests/game/body/body_test_support.h"
+#include "tests/support/found.h"
 #include "tests/support/named_cases.h"
 
 namespace game {
@@ -29,7 +30,7 @@ void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-5
 class StretchyBodyTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(_game.Load()) << _game.game.errors; }
-  StretchyBody& Body() { return *_game.Body(); }
+  StretchyBody& Body() { return Found(_game.Body(), "StretchyBody in the level"); }
 
   test::BodyGame _game{4};
 };
@@ -87,23 +88,24 @@ class Cuts : public StretchyBodyTest, public testing::WithParamInterface<CutCase
 
 TEST_P(Cuts, SplitHeightPointsAndShirtBorder) {
   const CutCase& c = GetParam();
-  Player::Default()->height = c.heightBefore;
+  Found(Player::Default(), "Player").height = c.heightBefore;
   // Straight up whatever the height: the points stay at k / 2.
   _game.game.Frames(1);
   CuttedBodyPart* piece =
       Body().DamageReaction(Vec3(0.1f, c.contactHeight, 0.0f), c.cutHeight, c.reverse, c.cutShirt);
   ASSERT_NE(piece, nullptr) << c.name;
-  EXPECT_FLOAT_EQ(Player::Default()->height, c.heightAfter) << c.name;
+  EXPECT_FLOAT_EQ(Found(Player::Default(), "Player").height, c.heightAfter) << c.name;
   ExpectNear(piece->GetTransform().Position(), Vec3(0, 0.5f * c.cutIndex, 0));
-  EXPECT_EQ(piece->GetTransform().Parent(), &LevelManager::Default()->GetTransform().Child(0));
+  EXPECT_EQ(piece->GetTransform().Parent(),
+            &Found(LevelManager::Default(), "LevelManager").GetTransform().Child(0));
   ASSERT_EQ(piece->LocalPoints().size(), 2u);
   ExpectNear(piece->LocalPoints()[0].position, c.pieceStart);
   ExpectNear(piece->LocalPoints()[1].position, c.pieceEnd);
   ASSERT_EQ(piece->Spline()->PointCount(), 2u);
   ExpectNear(piece->GetHighestPoint(), piece->GetTransform().TransformPoint(c.pieceEnd));
 
-  const platform::PathMesh& pieceMesh =
-      *piece->Owner().GetComponentInChildren<platform::PathMesh>();
+  const platform::PathMesh& pieceMesh = Found(
+      piece->Owner().GetComponentInChildren<platform::PathMesh>(), "PathMesh on the cut piece");
   EXPECT_FLOAT_EQ(pieceMesh.Channel(0).clipFrom, c.pieceBorder) << c.name;
   EXPECT_FLOAT_EQ(pieceMesh.Channel(1).clipTo, c.pieceBorder) << c.name;
   EXPECT_EQ(pieceMesh.Channel(0).materialIndex, c.pieceBorder == 1.0f ? 1 : 0) << c.name;
@@ -141,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     named_cases::CaseName{});
 
 TEST_F(StretchyBodyTest, ATurnedAndMovedRunnerCutsInItsOwnFrame) {
-  platform::Transform& runner = Player::Default()->GetTransform();
+  platform::Transform& runner = Found(Player::Default(), "Player").GetTransform();
   runner.SetPose(Vec3(5, 0, 20), platform::Euler(0, 90, 0));
   _game.SetParts(Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(0, 2, 0.4f));
   _game.game.Frames(1);
@@ -174,10 +176,10 @@ TEST_F(StretchyBodyTest, ContactsGoToTheNearestPointButNeverTheRoot) {
 }
 
 TEST_F(StretchyBodyTest, ACutAtTheTopMakesNoPieceAndChangesNothing) {
-  Player::Default()->height = 3.0f;
+  Found(Player::Default(), "Player").height = 3.0f;
   const std::size_t objects = _game.game.scene->ObjectCount();
   EXPECT_EQ(Body().DamageReaction(Vec3(0, 2.2f, 0), true, false, true), nullptr);
-  EXPECT_FLOAT_EQ(Player::Default()->height, 3.0f);
+  EXPECT_FLOAT_EQ(Found(Player::Default(), "Player").height, 3.0f);
   EXPECT_FLOAT_EQ(Body().ShirtBorder(), StretchyBody::SHIRT_BORDER);
   EXPECT_FLOAT_EQ(_game.Point(4).TargetSizeTop(), 1.0f);
   EXPECT_EQ(_game.game.scene->ObjectCount(), objects);
@@ -261,7 +263,7 @@ TEST_F(StretchyBodyTest, ALevelReplacedMidSquashTakesThePieceAndItsTween) {
   ASSERT_NE(piece, nullptr);
   platform::Ref<platform::Object> pieceObject = &piece->Owner();
   _game.game.Frames(3);
-  LevelManager::Default()->RestartLevel();
+  Found(LevelManager::Default(), "LevelManager").RestartLevel();
   _game.game.Frames(30);
   EXPECT_FALSE(pieceObject);
   ASSERT_NE(_game.Body(), nullptr);

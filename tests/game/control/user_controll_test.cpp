@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "tests/game/runner/runner_fixture.h"
+#include "tests/support/found.h"
 #include "tests/support/named_cases.h"
 
 namespace game {
@@ -241,7 +242,7 @@ TEST_F(CutOffPiece, AControllerDestroyedMidwayEndsItsRoutine) {
   _runner.Steps(30);
   EXPECT_EQ(Player::Default(), nullptr);
   // Nor do drags reach it.
-  EXPECT_FALSE(SlideArea::Default()->onDrag.HasSubscribers());
+  EXPECT_FALSE(Found(SlideArea::Default(), "SlideArea").onDrag.HasSubscribers());
 }
 
 // Drags on the in-run screen, in fractions of the screen: the same swipe steers the same at any
@@ -258,7 +259,7 @@ TEST_P(DragSensitivity, IsMeasuredInFractionsOfTheScreen) {
   test::RunnerScene runner;
   ASSERT_TRUE(runner.Load(screen)) << runner.game.errors;
   runner.Steps(2);
-  UIManager::Default()->SetCurentState(UIManager::State::Process);
+  Found(UIManager::Default(), "UIManager").SetCurentState(UIManager::State::Process);
   runner.Steps(10);
   // 5% of the width to the right and 4% of the height up, × sensitivity 5.
   const Vec2 from = screen * 0.5f;
@@ -284,7 +285,7 @@ TEST(SlideArea, ArrowKeysDragAtAFixedPace) {
   test::RunnerScene runner;
   ASSERT_TRUE(runner.Load()) << runner.game.errors;
   runner.Steps(2);
-  UIManager::Default()->SetCurentState(UIManager::State::Process);
+  Found(UIManager::Default(), "UIManager").SetCurentState(UIManager::State::Process);
   runner.Steps(10);
   platform::InputScript script;
   const double now = runner.Scene().GetClock().TimeAsDouble();

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "tests/game/support/game_content.h"
+#include "tests/support/found.h"
 #include "tests/support/named_cases.h"
 
 namespace game {
@@ -46,7 +47,7 @@ class LevelManagerTest : public testing::Test {
                   {"LevelPrefab": "levels/level2"})");
   }
 
-  LevelManager& Manager() { return *LevelManager::Default(); }
+  LevelManager& Manager() { return Found(LevelManager::Default(), "LevelManager"); }
   // The id of the level in the scene, or -1.
   int LevelInScene() {
     platform::Transform& t = Manager().GetTransform();

@@ -6,6 +6,7 @@
 #include "game/core/game_data_main.h"
 #include "platform/core/log.h"
 #include "tests/game/support/game_content.h"
+#include "tests/support/found.h"
 
 namespace game {
 namespace {
@@ -32,8 +33,8 @@ class StartupTest : public testing::Test {
 TEST_F(StartupTest, TheLaterOfTwoTuningAssetsWins) {
   ASSERT_TRUE(LoadWith(R"("data/tuning_a", "data/tuning_b")")) << _game.errors;
   ASSERT_TRUE(GameDataMain::Default());
-  EXPECT_FLOAT_EQ(GameDataMain::Default()->playerSpeed, 33.0f);
-  EXPECT_FLOAT_EQ(GameDataMain::Default()->startHeight, 2.0f);
+  EXPECT_FLOAT_EQ(Found(GameDataMain::Default(), "GameDataMain").playerSpeed, 33.0f);
+  EXPECT_FLOAT_EQ(Found(GameDataMain::Default(), "GameDataMain").startHeight, 2.0f);
 }
 
 TEST_F(StartupTest, AnEmptyListPublishesNothingAndLogsNothing) {
@@ -53,7 +54,7 @@ TEST_F(StartupTest, AnEmptyListPublishesNothingAndLogsNothing) {
   platform::LogCapture log;
   ASSERT_TRUE(_game.Load()) << _game.errors;
   ASSERT_NE(GameDataMain::Default(), nullptr);
-  EXPECT_FLOAT_EQ(GameDataMain::Default()->playerSpeed, 10.0f);
+  EXPECT_FLOAT_EQ(Found(GameDataMain::Default(), "GameDataMain").playerSpeed, 10.0f);
   EXPECT_TRUE(log.Records().empty());
 }
 

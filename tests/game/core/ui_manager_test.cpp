@@ -8,6 +8,7 @@
 #include "platform/core/object.h"
 #include "platform/ui/canvas_group.h"
 #include "tests/game/support/game_content.h"
+#include "tests/support/found.h"
 #include "tests/support/named_cases.h"
 
 namespace game {
@@ -64,13 +65,17 @@ class UIManagerTest : public testing::Test {
     });
   }
 
-  UIManager& Ui() { return *UIManager::Default(); }
+  UIManager& Ui() { return Found(UIManager::Default(), "UIManager"); }
   platform::Object& PanelObject(std::string_view name) {
-    return *_game.scene->Find(std::string("Screens/") + std::string(name));
+    const std::string path = "Screens/" + std::string(name);
+    return Found(_game.scene->Find(path), "object " + path);
   }
-  Panel& PanelOf(std::string_view name) { return *PanelObject(name).GetComponent<Panel>(); }
+  Panel& PanelOf(std::string_view name) {
+    return Found(PanelObject(name).GetComponent<Panel>(), "Panel on " + std::string(name));
+  }
   platform::CanvasGroup& Group(std::string_view name) {
-    return *PanelObject(name).GetComponent<platform::CanvasGroup>();
+    return Found(PanelObject(name).GetComponent<platform::CanvasGroup>(),
+                 "CanvasGroup on " + std::string(name));
   }
 
   test::GameContent _game;

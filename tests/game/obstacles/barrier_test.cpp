@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "tests/game/obstacles/obstacle_fixture.h"
+#include "tests/support/found.h"
 #include "tests/support/named_cases.h"
 
 namespace game {
@@ -111,11 +112,11 @@ class BarrierPause : public BarrierTest, public testing::WithParamInterface<Paus
 
 TEST_P(BarrierPause, IgnoresOnlyTheColliderThatHitForTheDelay) {
   const PauseCase& c = GetParam();
-  GameDataMain::Default()->barrierDamageDelay = c.damageDelay;
+  Found(GameDataMain::Default(), "GameDataMain").barrierDamageDelay = c.damageDelay;
   Touch(AT_LEFT);
   ASSERT_EQ(Tracker().hits.size(), 1u);
   // Read at the hit: a later change does not shorten the running pause.
-  GameDataMain::Default()->barrierDamageDelay = 0.0f;
+  Found(GameDataMain::Default(), "GameDataMain").barrierDamageDelay = 0.0f;
   Touch(AWAY);
   _level.Seconds(c.secondsLater - test::ObstacleLevel::STEP);
   Touch(c.secondCollider == 0 ? AT_LEFT : AT_RIGHT);
@@ -213,7 +214,7 @@ class BarrierUpset : public BarrierTest, public testing::WithParamInterface<Upse
     platform::Object* barrier = _level.Find("Barrier");
     if (!barrier) return;
     barrier->SetActive(true);
-    barrier->GetComponent<Barrier>()->SetEnabled(true);
+    Found(barrier->GetComponent<Barrier>(), "Barrier on Barrier").SetEnabled(true);
     std::vector<platform::Collider*> colliders;
     barrier->GetComponents(colliders);
     for (platform::Collider* collider : colliders) collider->SetEnabled(true);

@@ -9,6 +9,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "tests/game/obstacles/road_level.h"
+#include "tests/support/found.h"
 
 namespace game {
 namespace {
@@ -34,10 +35,12 @@ class HealthPointTest : public testing::Test {
   }
 
   static platform::Transform& Model(platform::Object& pickup) {
-    return pickup.FindChild("Model")->GetTransform();
+    return Found(pickup.FindChild("Model"), "object Model").GetTransform();
   }
   static std::shared_ptr<platform::Material> Material(platform::Object& pickup) {
-    return Model(pickup).Owner().GetComponent<platform::MeshRenderer>()->SharedMaterial();
+    return Found(Model(pickup).Owner().GetComponent<platform::MeshRenderer>(),
+                 "MeshRenderer on Model")
+        .SharedMaterial();
   }
   // Runs until the runner has taken the near pickup.
   void RunToTheNearPickup() {
@@ -54,10 +57,10 @@ class HealthPointTest : public testing::Test {
 TEST_F(HealthPointTest, WaitsUntouchedForABodyAndIgnoresWhatHasNoTracker) {
   const platform::Vec3 model = Model(*_near).Position();
   _level.Seconds(1.0);  // the prop has been in its trigger all along
-  EXPECT_TRUE(_near->GetComponent<HealthPoint>()->IsCollisionable());
+  EXPECT_TRUE(Found(_near->GetComponent<HealthPoint>(), "HealthPoint on Near").IsCollisionable());
   EXPECT_EQ(Model(*_near).Position(), model);
   RunToTheNearPickup();
-  EXPECT_FALSE(_near->GetComponent<HealthPoint>()->IsCollisionable());
+  EXPECT_FALSE(Found(_near->GetComponent<HealthPoint>(), "HealthPoint on Near").IsCollisionable());
 }
 
 // The model is drawn onto its body point's place in the world, so it rides on with the runner

@@ -13,6 +13,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/tween/ease.h"
 #include "tests/game/obstacles/obstacle_fixture.h"
+#include "tests/support/found.h"
 #include "tests/support/named_cases.h"
 
 namespace game {
@@ -62,7 +63,9 @@ class HideAfterPlayerTest : public testing::Test {
     _level.Steps(1);
   }
 
-  platform::PathFollower& Follower() { return *Player::Default()->Follower(); }
+  platform::PathFollower& Follower() {
+    return Found(Found(Player::Default(), "Player").Follower(), "PathFollower on the runner");
+  }
   HideAfterPlayer& Hider(std::string_view path) { return _level.Component<HideAfterPlayer>(path); }
   platform::MeshRenderer& Renderer(std::string_view path) {
     return _level.Component<platform::MeshRenderer>(path);
@@ -96,8 +99,7 @@ TEST_F(HideAfterPlayerTest, FadesItsOwnCopiesOutOnceThePlayerHasPassedAndIsGoneH
   ASSERT_EQ(copies.size(), 3u);
   EXPECT_NE(copies[1], copies[2]) << "each material of a renderer has a copy of its own";
   // Switched-off objects were not collected: theirs stays shared.
-  EXPECT_EQ(_level.Get("Cone/Ribbon").GetComponent<platform::MeshRenderer>()->SharedMaterial(),
-            _shared);
+  EXPECT_EQ(_level.Component<platform::MeshRenderer>("Cone/Ribbon").SharedMaterial(), _shared);
 
   _level.Seconds(0.24);
   const float expected = 1.0f - platform::Ease(platform::EaseType::OutQuad, 0.5f);

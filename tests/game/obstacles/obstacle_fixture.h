@@ -12,6 +12,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
 #include "tests/game/support/game_content.h"
+#include "tests/support/found.h"
 
 namespace game::test {
 
@@ -59,20 +60,16 @@ class ObstacleLevel {
   platform::Scene& Scene() { return *game.scene; }
   // An object of the level instance by its path from the level's root, or nullptr.
   platform::Object* Find(std::string_view path) {
-    platform::Transform& levels = LevelManager::Default()->GetTransform();
+    platform::Transform& levels = Found(LevelManager::Default(), "LevelManager").GetTransform();
     if (levels.ChildCount() == 0) return nullptr;
     return levels.Child(0).Owner().FindChild(path);
   }
   platform::Object& Get(std::string_view path) {
-    platform::Object* found = Find(path);
-    if (!found) throw std::runtime_error("no object " + std::string(path) + " in the level");
-    return *found;
+    return Found(Find(path), "object " + std::string(path) + " in the level");
   }
   template <class T>
   T& Component(std::string_view path) {
-    T* found = Get(path).GetComponent<T>();
-    if (!found) throw std::runtime_error("no such component on " + std::string(path));
-    return *found;
+    return Found(Get(path).GetComponent<T>(), "such component on " + std::string(path));
   }
   void Place(std::string_view path, const platform::Vec3& position) {
     Get(path).GetTransform().SetPosition(position);

@@ -17,6 +17,7 @@
 #include "platform/core/object.h"
 #include "platform/ui/canvas.h"
 #include "tests/game/support/game_content.h"
+#include "tests/support/found.h"
 
 namespace game::test {
 
@@ -66,22 +67,30 @@ class RoadLevel {
     Steps(2);
     return true;
   }
-  void StartRun() { UIManager::Default()->SetCurentState(UIManager::State::Process); }
+  void StartRun() {
+    Found(UIManager::Default(), "UIManager").SetCurentState(UIManager::State::Process);
+  }
   void Steps(int count) {
     for (int i = 0; i < count; ++i) game.scene->Frame(STEP);
   }
   void Seconds(double seconds) { Steps(static_cast<int>(seconds / STEP + 0.5)); }
 
   platform::Scene& Scene() { return *game.scene; }
-  Player& Runner() { return *Player::Default(); }
-  StretchyBody& Body() { return *Runner().GetComponentInChildren<StretchyBody>(); }
-  BodyCollisionTracker& BodyTracker() { return *Runner().GetComponent<BodyCollisionTracker>(); }
+  Player& Runner() { return Found(Player::Default(), "Player"); }
+  StretchyBody& Body() {
+    return Found(Runner().GetComponentInChildren<StretchyBody>(), "StretchyBody on the runner");
+  }
+  BodyCollisionTracker& BodyTracker() {
+    return Found(Runner().GetComponent<BodyCollisionTracker>(),
+                 "BodyCollisionTracker on the runner");
+  }
   HeadCollisionTracker& HeadTracker() {
-    return *Runner().GetComponentInChildren<HeadCollisionTracker>();
+    return Found(Runner().GetComponentInChildren<HeadCollisionTracker>(),
+                 "HeadCollisionTracker on the runner");
   }
   // An object of the level by its path from the level's root, or nullptr.
   platform::Object* Find(std::string_view path) {
-    platform::Transform& levels = LevelManager::Default()->GetTransform();
+    platform::Transform& levels = Found(LevelManager::Default(), "LevelManager").GetTransform();
     if (levels.ChildCount() == 0) return nullptr;
     return levels.Child(0).Owner().FindChild(path);
   }

@@ -8,6 +8,7 @@
 #include "platform/camera/third_person_follow.h"
 #include "platform/camera/virtual_camera.h"
 #include "tests/game/runner/runner_fixture.h"
+#include "tests/support/found.h"
 #include "tests/support/named_cases.h"
 
 namespace game {
@@ -25,8 +26,12 @@ class CameraFraming : public testing::Test {
     ASSERT_TRUE(_runner.Load()) << _runner.game.errors;
     _runner.Steps(1);
   }
-  platform::VirtualCamera& Rig() { return *_runner.Cameras().Camera(); }
-  platform::ThirdPersonFollow& Body() { return *Rig().Body(); }
+  platform::VirtualCamera& Rig() {
+    return Found(_runner.Cameras().Camera(), "VirtualCamera of the CameraManager");
+  }
+  platform::ThirdPersonFollow& Body() {
+    return Found(Rig().Body(), "ThirdPersonFollow on the rig");
+  }
   Vec3 LookAt() { return Rig().LookAt()->GetTransform().Position(); }
   Vec3 Midpoint() {
     const Vec3 root = _runner.Parts().Root()->Position();
@@ -90,7 +95,7 @@ TEST_F(CameraFraming, LookAtSitsOnTheMidpointOnTheStartScreenAndLagsInPlay) {
     _runner.Steps(1);
     EXPECT_EQ(LookAt(), Midpoint());
   }
-  UIManager::Default()->SetCurentState(UIManager::State::Process);
+  Found(UIManager::Default(), "UIManager").SetCurentState(UIManager::State::Process);
   const Vec3 before = LookAt();
   _runner.Parts().Head()->SetLocalPosition({-1, 6, 0});
   _runner.Steps(1);
@@ -100,7 +105,7 @@ TEST_F(CameraFraming, LookAtSitsOnTheMidpointOnTheStartScreenAndLagsInPlay) {
   EXPECT_NEAR(LookAt().y, expected.y, 1e-4f);
   EXPECT_NE(LookAt(), Midpoint());
   // Back on a screen (a win, a fail): it snaps again.
-  UIManager::Default()->SetCurentState(UIManager::State::Fail);
+  Found(UIManager::Default(), "UIManager").SetCurentState(UIManager::State::Fail);
   _runner.Steps(1);
   EXPECT_EQ(LookAt(), Midpoint());
 }
@@ -113,7 +118,9 @@ TEST_F(CameraFraming, FinishFramingMovesTheFollowTargetToTheViewpoint) {
   _runner.Cameras().isFinished = true;
   _runner.Steps(1);
   const Vec3 viewpoint =
-      _runner.Scene().Find("Levels/Level/Runner/Rig/FinishPosition")->GetTransform().Position();
+      Found(_runner.Scene().Find("Levels/Level/Runner/Rig/FinishPosition"), "object FinishPosition")
+          .GetTransform()
+          .Position();
   // Horizontally at 5 per second, up at 2 per second to the viewpoint's height above the root.
   EXPECT_NEAR(follow.Position().x, before.x + (viewpoint.x - before.x) * 0.1f, 1e-4f);
   EXPECT_NEAR(follow.Position().z, before.z + (viewpoint.z - before.z) * 0.1f, 1e-4f);

@@ -15,6 +15,7 @@
 #include "platform/path/path_follower.h"
 #include "platform/tween/ease.h"
 #include "tests/game/support/game_content.h"
+#include "tests/support/found.h"
 #include "tests/support/named_cases.h"
 
 namespace game {
@@ -55,9 +56,11 @@ class PlayerTest : public testing::Test {
     _game.Write("scene.json", test::ONE_LEVEL_SCENE);
   }
 
-  Player& Runner() { return *Player::Default(); }
-  platform::PathFollower& Follower() { return *Runner().Follower(); }
-  UIManager& Ui() { return *UIManager::Default(); }
+  Player& Runner() { return Found(Player::Default(), "Player"); }
+  platform::PathFollower& Follower() {
+    return Found(Runner().Follower(), "PathFollower on the runner");
+  }
+  UIManager& Ui() { return Found(UIManager::Default(), "UIManager"); }
 
   test::GameContent _game;
 };
@@ -123,14 +126,14 @@ TEST_F(PlayerTest, TheEndOfTheRoadSwitchesToTheFinishPathOnce) {
   ASSERT_TRUE(Runner().IsFinishMode());
   // The out-quad ramp covers 10 x 2/3 m in its second; the other 13 1/3 m take 1 1/3 s.
   EXPECT_NEAR(frames / 60.0, 7.0 / 3.0, 0.05);
-  EXPECT_EQ(Follower().GetPath(), Finish::Default()->Spline());
+  EXPECT_EQ(Follower().GetPath(), Found(Finish::Default(), "Finish").Spline());
   EXPECT_NE(Follower().GetPath(), road);
   EXPECT_FLOAT_EQ(Follower().FollowSpeed(), 5.0f);
   EXPECT_LT(Follower().Percent(), 0.05);
   // Reaching the end of the finish path does not switch again.
   _game.Frames(300);
   EXPECT_DOUBLE_EQ(Follower().Percent(), 1.0);
-  EXPECT_EQ(Follower().GetPath(), Finish::Default()->Spline());
+  EXPECT_EQ(Follower().GetPath(), Found(Finish::Default(), "Finish").Spline());
 }
 
 // The out-quad ramp covers 3 m in about 0.6 s: the finish comes while it still runs, and the
@@ -179,7 +182,7 @@ TEST_F(PlayerTest, ALevelDestroyedMidRampLeavesNoTweenBehind) {
   _game.Frames(1);
   Ui().SetCurentState(State::Process);
   _game.Frames(10);
-  LevelManager::Default()->RestartLevel();
+  Found(LevelManager::Default(), "LevelManager").RestartLevel();
   _game.Frames(60);
   // The new runner stands: the old ramp died with the old follower.
   EXPECT_FLOAT_EQ(Follower().FollowSpeed(), 0.0f);

@@ -13,6 +13,7 @@
 #include "platform/core/object.h"
 #include "platform/ui/canvas.h"
 #include "tests/game/support/game_content.h"
+#include "tests/support/found.h"
 
 namespace game::test {
 
@@ -71,11 +72,17 @@ class RunnerScene {
   }
 
   platform::Scene& Scene() { return *game.scene; }
-  Player& Runner() { return *Player::Default(); }
-  PartHolder& Parts() { return *Runner().Parts(); }
-  UserControll& Controller() { return *Runner().Owner().GetComponentInChildren<UserControll>(); }
-  CameraManager& Cameras() { return *Runner().Owner().GetComponentInChildren<CameraManager>(); }
-  GameDataMain& Tuning() { return *GameDataMain::Default(); }
+  Player& Runner() { return Found(Player::Default(), "Player"); }
+  PartHolder& Parts() { return Found(Runner().Parts(), "PartHolder on the runner"); }
+  UserControll& Controller() {
+    return Found(Runner().Owner().GetComponentInChildren<UserControll>(),
+                 "UserControll on the runner");
+  }
+  CameraManager& Cameras() {
+    return Found(Runner().Owner().GetComponentInChildren<CameraManager>(),
+                 "CameraManager on the runner");
+  }
+  GameDataMain& Tuning() { return Found(GameDataMain::Default(), "GameDataMain"); }
 
   GameContent game;
 };

@@ -16,6 +16,7 @@
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "platform/render/particle_system.h"
+#include "tests/support/found.h"
 
 namespace game {
 namespace {
@@ -44,7 +45,7 @@ class BodyCut : public testing::Test {
   }
   std::vector<CuttedBodyPart*> Pieces() {
     std::vector<CuttedBodyPart*> pieces;
-    LevelManager::Default()->Owner().GetComponentsInChildren(pieces);
+    Found(LevelManager::Default(), "LevelManager").Owner().GetComponentsInChildren(pieces);
     return pieces;
   }
 
@@ -53,7 +54,7 @@ class BodyCut : public testing::Test {
 
 TEST_F(BodyCut, TheRunnerCarriesABodyOfThirtyTwoPoints) {
   Frames(2);
-  StretchyBody* body = Player::Default()->GetComponentInChildren<StretchyBody>();
+  StretchyBody* body = Found(Player::Default(), "Player").GetComponentInChildren<StretchyBody>();
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(body->Points().size(), 32u);
   EXPECT_EQ(body->BodySpline()->PointCount(), 32u);
@@ -64,18 +65,20 @@ TEST_F(BodyCut, F3CutsTheRunningBodyAtItsMiddleOnlyInARun) {
   Frames(5);
   PressF3();
   EXPECT_TRUE(Pieces().empty()) << "no cut before the run starts";
-  UIManager::Default()->SetCurentState(UIManager::State::Process);
+  Found(UIManager::Default(), "UIManager").SetCurentState(UIManager::State::Process);
   Frames(30);
   PressF3();
   const std::vector<CuttedBodyPart*> pieces = Pieces();
   ASSERT_EQ(pieces.size(), 1u);
   // A cut at the middle keeps the height; the piece stays where the cut happened.
-  EXPECT_FLOAT_EQ(Player::Default()->height, 2.0f);
-  EXPECT_EQ(pieces[0]->GetTransform().Parent(), &LevelManager::Default()->GetTransform().Child(0));
+  EXPECT_FLOAT_EQ(Found(Player::Default(), "Player").height, 2.0f);
+  EXPECT_EQ(pieces[0]->GetTransform().Parent(),
+            &Found(LevelManager::Default(), "LevelManager").GetTransform().Child(0));
   platform::Ref<CuttedBodyPart> piece = pieces[0];
   const platform::Vec3 cutAt = piece->GetTransform().Position();
   // The head clings to the piece for the sticky delay (0.35 s), then springs back.
-  UserControll* steering = Player::Default()->GetComponentInChildren<UserControll>();
+  UserControll* steering =
+      Found(Player::Default(), "Player").GetComponentInChildren<UserControll>();
   ASSERT_NE(steering, nullptr);
   EXPECT_EQ(steering->CuttedHead(), &piece->GetTransform());
   Frames(30);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "game/autoplay/autoplay.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
+#include "tests/support/found.h"
 
 namespace game {
 namespace {
@@ -45,18 +45,17 @@ class FirstLoop : public testing::Test {
     for (int i = 0; i < count; ++i) Scene().Frame(1.0 / 60.0);
   }
   platform::Object& Find(std::string_view path) {
-    platform::Object* found = Scene().Find(path);
-    // A reference cannot be ASSERTed for: a throw fails this test alone, where reading null
-    // would take the whole program down.
-    if (!found) throw std::runtime_error("no object " + std::string(path) + " in the scene");
-    return *found;
+    return Found(Scene().Find(path), "object " + std::string(path) + " in the scene");
   }
   std::string LabelText(std::string_view path) {
-    return Find(path).GetComponent<platform::Label>()->Text();
+    return Found(Find(path).GetComponent<platform::Label>(), "Label on " + std::string(path))
+        .Text();
   }
   // Where a player taps to press this element.
   platform::Vec2 Centre(std::string_view path) {
-    return Find(path).GetComponent<platform::RectTransform>()->ScreenPosition();
+    return Found(Find(path).GetComponent<platform::RectTransform>(),
+                 "RectTransform on " + std::string(path))
+        .ScreenPosition();
   }
   void Tap(platform::Vec2 at) {
     platform::InputScript script;
@@ -87,7 +86,7 @@ TEST_F(FirstLoop, AFirstRunShowsLevelOneAndTheBalance) {
   Open();
   Scene().System<platform::Prefs>().SetInt(MoneyManager::KEY, 0);
   Frames(2);
-  EXPECT_EQ(LevelManager::Default()->CurrentLevelIndex, 0);
+  EXPECT_EQ(Found(LevelManager::Default(), "LevelManager").CurrentLevelIndex, 0);
   EXPECT_EQ(LabelText("Screens/Start/Safe/LevelTitle"), "Level 1");
   EXPECT_EQ(LabelText("Screens/Start/Safe/MoneyPill/Money"), "0<sprite index=0>");
   EXPECT_TRUE(Find("Screens/Start").ActiveSelf());
@@ -100,21 +99,26 @@ TEST_F(FirstLoop, TheStartButtonStartsTheRunAndTheScreensFade) {
   Open();
   Frames(10);
   Tap(Centre("Screens/Start/Safe/StartButton"));
-  EXPECT_EQ(UIManager::Default()->CurentState(), State::Process);
+  EXPECT_EQ(Found(UIManager::Default(), "UIManager").CurentState(), State::Process);
   EXPECT_TRUE(Find("Screens/Process").ActiveSelf());
   // The start screen ignores touches at once and is gone a quarter of a second later.
-  EXPECT_FALSE(Find("Screens/Start").GetComponent<platform::CanvasGroup>()->BlocksRaycasts());
+  EXPECT_FALSE(Found(Find("Screens/Start").GetComponent<platform::CanvasGroup>(),
+                     "CanvasGroup on Screens/Start")
+                   .BlocksRaycasts());
   Frames(16);
   EXPECT_FALSE(Find("Screens/Start").ActiveSelf());
-  EXPECT_FLOAT_EQ(Find("Screens/Process").GetComponent<platform::CanvasGroup>()->Alpha(), 1.0f);
+  EXPECT_FLOAT_EQ(Found(Find("Screens/Process").GetComponent<platform::CanvasGroup>(),
+                        "CanvasGroup on Screens/Process")
+                      .Alpha(),
+                  1.0f);
   EXPECT_EQ(LabelText("Screens/Process/Safe/Level"), "level 1");
   Frames(60);
-  EXPECT_TRUE(Player::Default()->IsMoving());
+  EXPECT_TRUE(Found(Player::Default(), "Player").IsMoving());
 }
 
 TEST_F(FirstLoop, FailingAndRestartingReloadsTheSameLevel) {
   Open(/*debugKeys=*/true);
-  LevelManager::Default()->SelectLevel(1, false);
+  Found(LevelManager::Default(), "LevelManager").SelectLevel(1, false);
   Frames(10);
   Tap(Centre("Screens/Start/Safe/StartButton"));
   Frames(60);
@@ -125,29 +129,31 @@ TEST_F(FirstLoop, FailingAndRestartingReloadsTheSameLevel) {
   Scene().System<platform::Input>().SetSource(
       std::make_unique<platform::InputScript>(std::move(script)));
   Frames(3);
-  ASSERT_EQ(UIManager::Default()->CurentState(), State::Fail);
+  ASSERT_EQ(Found(UIManager::Default(), "UIManager").CurentState(), State::Fail);
   Frames(20);
   Tap(Centre("Screens/Fail/RestartButton"));
-  EXPECT_EQ(UIManager::Default()->CurentState(), State::Start);
+  EXPECT_EQ(Found(UIManager::Default(), "UIManager").CurentState(), State::Start);
   EXPECT_FALSE(runner) << "the failed level is replaced";
-  EXPECT_EQ(LevelManager::Default()->CurrentLevelIndex, 1);
+  EXPECT_EQ(Found(LevelManager::Default(), "LevelManager").CurrentLevelIndex, 1);
   EXPECT_EQ(Scene().System<platform::Prefs>().GetInt(LevelManager::PREFS_KEY_LEVEL_ID), 0);
   Frames(20);
   EXPECT_TRUE(Find("Screens/Start").ActiveSelf());
   EXPECT_FALSE(Find("Screens/Fail").ActiveSelf());
-  EXPECT_FLOAT_EQ(Player::Default()->Follower()->FollowSpeed(), 0.0f);
+  EXPECT_FLOAT_EQ(Found(Found(Player::Default(), "Player").Follower(), "PathFollower on the runner")
+                      .FollowSpeed(),
+                  0.0f);
 }
 
 class EveryLevel : public FirstLoop, public testing::WithParamInterface<int> {};
 
 TEST_P(EveryLevel, AutoplayReachesTheFinish) {
   Open();
-  LevelManager::Default()->SelectLevel(GetParam(), false);
+  Found(LevelManager::Default(), "LevelManager").SelectLevel(GetParam(), false);
   const AutoplayReport report = RunAutoplay(Scene(), {.seconds = 120.0});
   EXPECT_EQ(report.result, "finish");
   EXPECT_EQ(report.level, GetParam());
   // Pickups and barriers have had their say, within the tuning's bounds.
-  const GameDataMain& tuning = *GameDataMain::Default();
+  const GameDataMain& tuning = Found(GameDataMain::Default(), "GameDataMain");
   EXPECT_GE(report.height, tuning.minHeight);
   EXPECT_LE(report.height, tuning.maxHeight);
   // Quitting stores the level that was up.

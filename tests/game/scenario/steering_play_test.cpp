@@ -19,6 +19,7 @@
 #include "platform/input/input_script.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "tests/support/found.h"
 
 namespace game {
 namespace {
@@ -40,9 +41,11 @@ class SteeringPlay : public testing::Test {
     platform::Object* start = Scene().Find("Screens/Start/Safe/StartButton");
     ASSERT_TRUE(start);
     Play(platform::InputScript().Tap(
-        Now() + 0.01, start->GetComponent<platform::RectTransform>()->ScreenPosition()));
+        Now() + 0.01,
+        Found(start->GetComponent<platform::RectTransform>(), "RectTransform on StartButton")
+            .ScreenPosition()));
     Frames(30);
-    ASSERT_EQ(UIManager::Default()->CurentState(), UIManager::State::Process);
+    ASSERT_EQ(Found(UIManager::Default(), "UIManager").CurentState(), UIManager::State::Process);
   }
 
   platform::Scene& Scene() { return _session->GetScene(); }
@@ -55,9 +58,12 @@ class SteeringPlay : public testing::Test {
         std::make_unique<platform::InputScript>(std::move(script)));
   }
   UserControll& Controller() {
-    return *Player::Default()->Owner().GetComponentInChildren<UserControll>();
+    return Found(Found(Player::Default(), "Player").Owner().GetComponentInChildren<UserControll>(),
+                 "UserControll on the runner");
   }
-  PartHolder& Parts() { return *Player::Default()->Parts(); }
+  PartHolder& Parts() {
+    return Found(Found(Player::Default(), "Player").Parts(), "PartHolder on the runner");
+  }
 
   std::unique_ptr<GameSession> _session;
 };

@@ -5,6 +5,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
+#include "tests/support/found.h"
 
 namespace platform {
 namespace {
@@ -30,7 +31,7 @@ TEST(DemoScene, IsAFewBatchesAndFollowsThePointer) {
     scene.System<Input>().SetPointer(pointer);
     for (int i = 0; i < 40; ++i) scene.Frame(1.0 / 60.0);
     renderer->Render(scene, nullptr);
-    const Vec3 head = scene.Find("Hat")->GetTransform().Position();
+    const Vec3 head = Found(scene.Find("Hat"), "object Hat").GetTransform().Position();
     return Camera::Main(scene)->WorldToScreenPoint(head).x;
   };
   const float right = headX(520.0f);

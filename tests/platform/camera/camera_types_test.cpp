@@ -12,6 +12,7 @@
 #include "platform/data/asset_store.h"
 #include "platform/data/template.h"
 #include "tests/platform/data/data_test_support.h"
+#include "tests/support/found.h"
 #include "tests/support/named_cases.h"
 
 namespace platform {
@@ -65,18 +66,23 @@ TEST_F(CameraTypesTest, LoadedCamerasMatchTheSameValuesSetInCode) {
   body.SetDamping({-1, 0.5f, 2});
 
   Object* wide = level.FindChild("Wide");
+  ASSERT_NE(wide, nullptr);
   const auto* wideCamera = wide->GetComponent<VirtualCamera>();
+  ASSERT_NE(wideCamera, nullptr);
   EXPECT_EQ(wideCamera->Follow(), level.FindChild("Runner"));
   EXPECT_EQ(wideCamera->LookAt(), level.FindChild("Runner/Head"));
   EXPECT_EQ(wideCamera->FieldOfView(), camera.FieldOfView());
   EXPECT_EQ(wideCamera->Priority(), 5);
   EXPECT_EQ(wideCamera->LookAtDamping(), camera.LookAtDamping());
   const auto* wideBody = wide->GetComponent<ThirdPersonFollow>();
+  ASSERT_NE(wideBody, nullptr);
   EXPECT_EQ(wideBody->CameraSide(), body.CameraSide());
   EXPECT_EQ(wideBody->CameraDistance(), body.CameraDistance());
   EXPECT_EQ(wideBody->Damping(), body.Damping());
 
-  const auto* closeBody = level.FindChild("Close")->GetComponent<ThirdPersonFollow>();
+  const auto* closeBody =
+      Found(level.FindChild("Close"), "object Close").GetComponent<ThirdPersonFollow>();
+  ASSERT_NE(closeBody, nullptr);
   EXPECT_EQ(closeBody->ShoulderOffset(), Vec3(1, 0, 0));
   EXPECT_EQ(closeBody->VerticalArmLength(), 2.0f);
   EXPECT_EQ(closeBody->CameraDistance(), 5.0f);
@@ -95,7 +101,8 @@ TEST_F(CameraTypesTest, TheLoadedRigFilmsItsRunner) {
 
   // The higher priority goes live: shoulder 1 to the runner's right (-Z, as it faces +X), arm 2
   // up, 5 back along +X.
-  EXPECT_EQ(brain.LiveCamera(), level.FindChild("Close")->GetComponent<VirtualCamera>());
+  EXPECT_EQ(brain.LiveCamera(),
+            Found(level.FindChild("Close"), "object Close").GetComponent<VirtualCamera>());
   const Vec3 position = mainCamera.GetTransform().Position();
   EXPECT_NEAR(position.x, 5.0f, 1e-4f);
   EXPECT_NEAR(position.y, 2.0f, 1e-4f);

@@ -6,6 +6,7 @@
 #include "platform/data/template.h"
 #include "tests/platform/data/data_test_support.h"
 #include "tests/platform/data/test_types.h"
+#include "tests/support/found.h"
 #include "tests/support/named_cases.h"
 
 namespace platform {
@@ -265,8 +266,9 @@ TEST(AssetFormats, OtherModulesLoadTheirOwnFormats) {
   ASSERT_NE(holder, nullptr) << errors.ToString();
   Scene scene;
   Object& root = Instantiate(*holder, scene);
-  ASSERT_TRUE(root.GetComponent<NoteHolder>()->note);
-  EXPECT_EQ(root.GetComponent<NoteHolder>()->note->text, "hi");
+  const NoteHolder& noteHolder = Found(root.GetComponent<NoteHolder>(), "NoteHolder on the root");
+  ASSERT_TRUE(noteHolder.note);
+  EXPECT_EQ(noteHolder.note->text, "hi");
 
   EXPECT_EQ(store.Load<Note>("notes/bad", errors), nullptr);
   ASSERT_EQ(errors.Size(), 1u);

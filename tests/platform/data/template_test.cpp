@@ -7,6 +7,7 @@
 #include "platform/data/asset_store.h"
 #include "tests/platform/data/data_test_support.h"
 #include "tests/platform/data/test_types.h"
+#include "tests/support/found.h"
 
 namespace platform {
 namespace {
@@ -72,8 +73,8 @@ TEST_F(TemplateTest, InstancesAreIndependentAndPointInsideThemselves) {
     ASSERT_EQ(probe->targets.size(), 3u);
     EXPECT_EQ(probe->targets[0].Get(), root);
     EXPECT_EQ(probe->targets[2].Get(), head);
-    EXPECT_EQ(body->GetComponent<Probe>()->target.Get(), root);
-    EXPECT_EQ(head->GetComponent<Marker>()->label, "hat");
+    EXPECT_EQ(Found(body->GetComponent<Probe>(), "Probe on Body").target.Get(), root);
+    EXPECT_EQ(Found(head->GetComponent<Marker>(), "Marker on Body/Head").label, "hat");
     EXPECT_FALSE(head->ActiveSelf());
     EXPECT_EQ(root->Tag(), "Player");
     EXPECT_EQ(root->GetTransform().LocalPosition(), Vec3(1, 2, 3));
@@ -95,6 +96,7 @@ TEST_F(TemplateTest, OnCreateRunsAfterTheWholeTreeAndItsFieldsExist) {
   ASSERT_NE(runner, nullptr);
   Object& root = Instantiate(*runner, _scene);
   auto* probe = root.GetComponent<Probe>();
+  ASSERT_NE(probe, nullptr);
   EXPECT_EQ(probe->creates, 1);
   EXPECT_EQ(probe->childCountAtCreate, 1u);
   EXPECT_TRUE(probe->markerSetAtCreate);
@@ -122,7 +124,7 @@ TEST_F(TemplateTest, ReadsEveryKindOfValue) {
   const Template* values = Load("templates/values");
   ASSERT_NE(values, nullptr);
   Object& root = Instantiate(*values, _scene);
-  const auto& p = *root.GetComponent<Probe>();
+  const auto& p = Found(root.GetComponent<Probe>(), "Probe on the root");
   EXPECT_EQ(p.speed, 1.25f);
   EXPECT_EQ(p.count, -7);
   EXPECT_TRUE(p.flag);
@@ -182,8 +184,9 @@ TEST_F(TemplateTest, NestedTemplatesTakeOverridesAndCanBePointedInto) {
   Object* other = root.FindChild("Other");
   ASSERT_TRUE(gem && other);
   EXPECT_EQ(gem->GetTransform().LocalPosition(), Vec3(0, 0, 5));
-  auto* gemShine = gem->FindChild("Shine")->GetComponent<Probe>();
-  auto* otherShine = other->FindChild("Shine")->GetComponent<Probe>();
+  auto* gemShine = Found(gem->FindChild("Shine"), "object Gem/Shine").GetComponent<Probe>();
+  auto* otherShine = Found(other->FindChild("Shine"), "object Other/Shine").GetComponent<Probe>();
+  ASSERT_TRUE(gemShine && otherShine);
   EXPECT_EQ(gemShine->speed, 3.0f);
   EXPECT_EQ(otherShine->speed, 1.0f);
   // The nested template's own references stay inside its instance; an override's start at the
@@ -191,8 +194,9 @@ TEST_F(TemplateTest, NestedTemplatesTakeOverridesAndCanBePointedInto) {
   EXPECT_EQ(gemShine->target.Get(), gem);
   EXPECT_EQ(otherShine->target.Get(), other);
   EXPECT_EQ(gemShine->peer.Get(), otherShine);
-  EXPECT_EQ(root.GetComponent<Probe>()->marker.Get(), gem->GetComponent<Marker>());
-  EXPECT_EQ(root.GetComponent<Probe>()->target.Get(), gem->FindChild("Shine"));
+  const Probe& probe = Found(root.GetComponent<Probe>(), "Probe on the level");
+  EXPECT_EQ(probe.marker.Get(), gem->GetComponent<Marker>());
+  EXPECT_EQ(probe.target.Get(), gem->FindChild("Shine"));
   EXPECT_EQ(gemShine->speedAtCreate, 3.0f);
 }
 
@@ -223,11 +227,13 @@ TEST_F(TemplateTest, InactiveObjectsGetOnCreateWhenFirstActivated) {
   const Template* loaded = Load("t");
   ASSERT_NE(loaded, nullptr);
   Object& root = Instantiate(*loaded, _scene);
-  auto* later = root.FindChild("Later")->GetComponent<Probe>();
-  auto* off = root.FindChild("Off")->GetComponent<Probe>();
+  Object& lateObject = Found(root.FindChild("Later"), "object Later");
+  auto* later = lateObject.GetComponent<Probe>();
+  auto* off = Found(root.FindChild("Off"), "object Off").GetComponent<Probe>();
+  ASSERT_TRUE(later && off);
   EXPECT_EQ(later->creates, 0);
   EXPECT_FALSE(off->Enabled());
-  root.FindChild("Later")->SetActive(true);
+  lateObject.SetActive(true);
   EXPECT_EQ(later->creates, 1);
 }
 
@@ -255,7 +261,8 @@ TEST_F(TemplateTest, ProblemsFoundOnlyWhenBuildingAreReportedAndTheTreeStillBuil
   ErrorList none;
   Object& again = Instantiate(*loaded, _scene, nullptr, &none);
   EXPECT_EQ(none.Size(), 1u);
-  EXPECT_EQ(again.FindChild("Wall")->Layer(), _scene.LayerIndex("RoadEnvironment"));
+  EXPECT_EQ(Found(again.FindChild("Wall"), "object Wall").Layer(),
+            _scene.LayerIndex("RoadEnvironment"));
 }
 
 }  // namespace

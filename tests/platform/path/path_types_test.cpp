@@ -7,6 +7,7 @@
 #include "platform/path/path_follower.h"
 #include "platform/path/path_mesh.h"
 #include "tests/platform/data/data_test_support.h"
+#include "tests/support/found.h"
 
 namespace platform {
 namespace {
@@ -45,22 +46,26 @@ TEST_F(PathTypesTest, ARoadAndItsFollowerComeFromATemplate) {
     ]})",
                        errors);
   ASSERT_TRUE(level && errors.Empty()) << errors.ToString();
-  auto* path = level->FindChild("Road")->GetComponent<Path>();
+  const Object& road = Found(level->FindChild("Road"), "object Road");
+  auto* path = road.GetComponent<Path>();
+  ASSERT_NE(path, nullptr);
   EXPECT_FLOAT_EQ(path->Length(), 10.0f);
   // Points are the object's own: the path moved with the level.
   EXPECT_FLOAT_EQ(path->Point(1).position.z, 110.0f);
   EXPECT_FLOAT_EQ(path->Point(1).size, 2.0f);
-  const auto& mesh = *level->FindChild("Road")->GetComponent<PathMesh>();
+  const auto& mesh = Found(road.GetComponent<PathMesh>(), "PathMesh on Road");
   EXPECT_EQ(mesh.Desc().profile, PathMeshProfile::Ribbon);
   EXPECT_EQ(mesh.Channel(1).materialIndex, 1);
 
-  auto& kerbs = level->FindChild("Kerbs")->GetComponent<PathMesh>()->Desc();
+  const Object& kerbObject = Found(level->FindChild("Kerbs"), "object Kerbs");
+  auto& kerbs = Found(kerbObject.GetComponent<PathMesh>(), "PathMesh on Kerbs").Desc();
   EXPECT_EQ(kerbs.profile, PathMeshProfile::Custom);
   EXPECT_FLOAT_EQ(kerbs.radius, 3.0f);
   ASSERT_FALSE(kerbs.customProfile.empty());
   EXPECT_EQ(kerbs.customProfile.front().color, Color(1.0f, 0.0f, 0.0f));
 
-  auto* follower = level->FindChild("Runner")->GetComponent<PathFollower>();
+  auto* follower = Found(level->FindChild("Runner"), "object Runner").GetComponent<PathFollower>();
+  ASSERT_NE(follower, nullptr);
   EXPECT_EQ(follower->GetPath(), path);
   for (int frame = 0; frame < 60; ++frame) _scene.Frame(1.0 / 60.0);
   EXPECT_NEAR(follower->Percent(), 0.5, 1e-6);
@@ -93,7 +98,7 @@ TEST_F(PathTypesTest, ARoadCrossSectionIsNamedByItsKerbs) {
       "road": {"kerbWidth": 0.2, "kerbHeight": 0.1, "kerbColor": "#FF0000"}}}]})",
                       errors);
   ASSERT_NE(road, nullptr) << errors.ToString();
-  const PathMeshDesc& desc = road->GetComponent<PathMesh>()->Desc();
+  const PathMeshDesc& desc = Found(road->GetComponent<PathMesh>(), "PathMesh on the road").Desc();
   // "road" wins over "profile", whatever the order the file writes them in.
   EXPECT_EQ(desc.profile, PathMeshProfile::Custom);
   const std::vector<ProfilePoint> expected =

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
+#include "tests/support/found.h"
 #include "tests/support/named_cases.h"
 
 namespace platform::testing_physics {
@@ -172,7 +173,7 @@ TEST_P(BodyParts, ContactNamesTheColliderThatTouched) {
   }
   auto& onBody = body.AddComponent<Recorder>();
   if (!wallFirst) Box("wall", Vec3(1.2f, 0.0f, 0.0f), BodyKind::Static, Vec3(0.5f));
-  auto& onWall = scene.Find("wall")->AddComponent<Recorder>();
+  auto& onWall = Found(scene.Find("wall"), "object wall").AddComponent<Recorder>();
   Step(3);
   ASSERT_EQ(onBody.contacts.size(), 1u);
   EXPECT_EQ(onBody.contacts[0].self, "right");

@@ -10,6 +10,7 @@
 #include "platform/data/template.h"
 #include "platform/physics/scene_physics.h"
 #include "tests/platform/data/data_test_support.h"
+#include "tests/support/found.h"
 #include "tests/support/named_cases.h"
 
 namespace platform::testing_physics {
@@ -87,16 +88,22 @@ TEST_F(PhysicsTypesTest, LoadedComponentsMatchTheSameValuesSetInCode) {
   EXPECT_EQ(box->Size(), Vec3(1, 2, 3));
 
   Object* ball = root.FindChild("Ball");
-  EXPECT_EQ(ball->GetComponent<Rigidbody>()->Constraints(), RigidbodyConstraints::FreezeAll);
-  EXPECT_EQ(ball->GetComponent<SphereCollider>()->Radius(), 0.25f);
-  EXPECT_EQ(ball->GetComponent<SphereCollider>()->Center(), Vec3(1, 0, 0));
-  EXPECT_EQ(ball->GetComponent<FixedJoint>()->ConnectedBody(), loaded);
+  ASSERT_NE(ball, nullptr);
+  EXPECT_EQ(Found(ball->GetComponent<Rigidbody>(), "Rigidbody on Ball").Constraints(),
+            RigidbodyConstraints::FreezeAll);
+  const auto* sphere = ball->GetComponent<SphereCollider>();
+  ASSERT_NE(sphere, nullptr);
+  EXPECT_EQ(sphere->Radius(), 0.25f);
+  EXPECT_EQ(sphere->Center(), Vec3(1, 0, 0));
+  EXPECT_EQ(Found(ball->GetComponent<FixedJoint>(), "FixedJoint on Ball").ConnectedBody(), loaded);
 
-  const auto* pill = root.FindChild("Pill")->GetComponent<CapsuleCollider>();
+  const auto* pill = Found(root.FindChild("Pill"), "object Pill").GetComponent<CapsuleCollider>();
+  ASSERT_NE(pill, nullptr);
   EXPECT_EQ(pill->Radius(), 0.3f);
   EXPECT_EQ(pill->Height(), 1.5f);
   EXPECT_EQ(pill->Direction(), Axis::Z);
-  EXPECT_EQ(root.FindChild("Hull")->GetComponent<MeshCollider>()->Points().size(), 4u);
+  const Object& hull = Found(root.FindChild("Hull"), "object Hull");
+  EXPECT_EQ(Found(hull.GetComponent<MeshCollider>(), "MeshCollider on Hull").Points().size(), 4u);
 }
 
 TEST_F(PhysicsTypesTest, ALoadedJointHoldsItsBodies) {
@@ -109,7 +116,8 @@ TEST_F(PhysicsTypesTest, ALoadedJointHoldsItsBodies) {
   Object& root = Instantiate(*pair, scene);
   Step(30);
   Object* hanging = root.FindChild("Hanging");
-  EXPECT_TRUE(hanging->GetComponent<FixedJoint>()->Holding());
+  ASSERT_NE(hanging, nullptr);
+  EXPECT_TRUE(Found(hanging->GetComponent<FixedJoint>(), "FixedJoint on Hanging").Holding());
   // Gravity would have pulled a free body about 2 m down in these 0.6 s.
   EXPECT_NEAR(hanging->GetTransform().Position().y, -2.0f, 0.05f);
 }
@@ -234,7 +242,8 @@ TEST_P(SceneIgnoreCollisions, DecideWhetherTheRunnerTouchesTheWall) {
     runner.GetTransform().SetPosition(Vec3(0.0f, 0.0f, 0.25f * static_cast<float>(i)));
     Step();
   }
-  EXPECT_EQ(runner.GetComponent<Recorder>()->contacts.size(), GetParam().contact ? 1u : 0u);
+  EXPECT_EQ(Found(runner.GetComponent<Recorder>(), "Recorder on Runner").contacts.size(),
+            GetParam().contact ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,6 +15,7 @@
 #include "platform/render/primitives.h"
 #include "platform/render/render_world.h"
 #include "platform/render/sky.h"
+#include "tests/support/found.h"
 
 namespace platform {
 namespace {
@@ -136,7 +137,7 @@ TEST_F(GlRendererTest, ShadowFallsUnderABox) {
   // Straight down: the shadow lies right under the box.
   sunObject->GetTransform().SetRotation(LookRotation(Vec3(0.0f, -1.0f, 0.001f)));
   sunObject->AddComponent<Light>().shadowStrength = 1.0f;
-  Object& cam = *scene.Find("camera");
+  Object& cam = Found(scene.Find("camera"), "object camera");
   cam.GetTransform().SetPose(Vec3(0, 6, -4), LookRotation(Vec3(0, -6, 10)));
   Add(PlaneMesh(40.0f, 40.0f, 1), Material::Create(SHADER_LIT), Vec3(0, 0, 6));
   Add(BoxMesh(Vec3(2.0f, 0.5f, 2.0f)), Material::Create(SHADER_LIT), Vec3(0, 1.5f, 6));

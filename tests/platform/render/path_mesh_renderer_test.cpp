@@ -21,6 +21,7 @@
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
 #include "tests/platform/data/data_test_support.h"
+#include "tests/support/found.h"
 
 namespace platform {
 namespace {
@@ -74,10 +75,10 @@ class PathMeshRendererTest : public testing::Test {
 
 TEST_F(PathMeshRendererTest, TheRendererDrawsThePathMeshAndFollowsItsChanges) {
   Object& level = LoadLevel();
-  Object& road = *level.FindChild("Road");
-  auto& pathMesh = *road.GetComponent<PathMesh>();
-  auto& joiner = *road.GetComponent<PathMeshRenderer>();
-  auto& renderer = *road.GetComponent<MeshRenderer>();
+  Object& road = Found(level.FindChild("Road"), "object Road");
+  auto& pathMesh = Found(road.GetComponent<PathMesh>(), "PathMesh on Road");
+  auto& joiner = Found(road.GetComponent<PathMeshRenderer>(), "PathMeshRenderer on Road");
+  auto& renderer = Found(road.GetComponent<MeshRenderer>(), "MeshRenderer on Road");
   ASSERT_NE(joiner.GetMesh(), nullptr);
   EXPECT_EQ(renderer.GetMesh(), joiner.GetMesh());
   EXPECT_EQ(joiner.GetMesh()->Data().positions, pathMesh.Mesh().positions);
@@ -89,7 +90,10 @@ TEST_F(PathMeshRendererTest, TheRendererDrawsThePathMeshAndFollowsItsChanges) {
   EXPECT_EQ(null->Stats().visibleRenderers, 2u);
   EXPECT_EQ(null->Stats().triangles,
             joiner.GetMesh()->TriangleCount() +
-                level.FindChild("Box")->GetComponent<MeshRenderer>()->GetMesh()->TriangleCount());
+                Found(Found(level.FindChild("Box"), "object Box").GetComponent<MeshRenderer>(),
+                      "MeshRenderer on Box")
+                    .GetMesh()
+                    ->TriangleCount());
 
   // Nothing changed: nothing is rebuilt.
   const std::uint32_t version = joiner.GetMesh()->Version();
@@ -98,7 +102,7 @@ TEST_F(PathMeshRendererTest, TheRendererDrawsThePathMeshAndFollowsItsChanges) {
   EXPECT_FALSE(joiner.Refresh());
 
   // The path bends: the drawn mesh follows when the next frame is drawn, and only then.
-  Path& path = *road.GetComponent<Path>();
+  Path& path = Found(road.GetComponent<Path>(), "Path on Road");
   ControlPoint bent = path.Point(1);
   bent.position.x = 4.0f;
   path.SetPoint(1, bent);

@@ -22,6 +22,7 @@
 #include "platform/render/sky.h"
 #include "platform/render/sky_setter.h"
 #include "tests/platform/data/data_test_support.h"
+#include "tests/support/found.h"
 #include "tests/support/named_cases.h"
 
 namespace platform {
@@ -185,13 +186,15 @@ TEST_F(RenderTypesTest, LoadedComponentsMatchTheSameValuesSetInCode) {
   Camera expectedCamera;
   expectedCamera.SetFieldOfView(250.0f);
   expectedCamera.SetClipPlanes(0.5f, 120.0f);
-  const auto* camera = props.FindChild("Camera")->GetComponent<Camera>();
+  const auto* camera = Found(props.FindChild("Camera"), "object Camera").GetComponent<Camera>();
+  ASSERT_NE(camera, nullptr);
   EXPECT_EQ(camera->FieldOfView(), expectedCamera.FieldOfView());
   EXPECT_EQ(camera->NearClip(), 0.5f);
   EXPECT_EQ(camera->FarClip(), 120.0f);
   EXPECT_EQ(RenderWorld::Of(_scene).MainCamera(), camera);
 
-  const auto* light = props.FindChild("Sun")->GetComponent<Light>();
+  const auto* light = Found(props.FindChild("Sun"), "object Sun").GetComponent<Light>();
+  ASSERT_NE(light, nullptr);
   EXPECT_EQ(light->color, Color(1.0f, 0xEE / 255.0f, 0xDD / 255.0f));
   EXPECT_EQ(light->intensity, 0.9f);
   EXPECT_EQ(light->ambientSky, Color(0.5f, 0.6f, 0.7f));
@@ -200,7 +203,8 @@ TEST_F(RenderTypesTest, LoadedComponentsMatchTheSameValuesSetInCode) {
   EXPECT_EQ(light->shadowDistance, 30.0f);
   EXPECT_EQ(RenderWorld::Of(_scene).MainLight(), light);
 
-  const auto* box = props.FindChild("Box")->GetComponent<MeshRenderer>();
+  const auto* box = Found(props.FindChild("Box"), "object Box").GetComponent<MeshRenderer>();
+  ASSERT_NE(box, nullptr);
   ASSERT_NE(box->GetMesh(), nullptr);
   EXPECT_EQ(box->GetMesh()->TriangleCount(), Mesh(RoundedBoxMesh({2, 1, 1}, 0.2f)).TriangleCount());
   ASSERT_EQ(box->SharedMaterials().size(), 2u);
@@ -211,7 +215,8 @@ TEST_F(RenderTypesTest, LoadedComponentsMatchTheSameValuesSetInCode) {
   EXPECT_EQ(box->LodMesh()->TriangleCount(), Mesh(BoxMesh({2, 1, 1})).TriangleCount());
   EXPECT_EQ(box->LodDistance(), 30.0f);
 
-  auto* sparks = props.FindChild("Sparks")->GetComponent<ParticleSystem>();
+  auto* sparks = Found(props.FindChild("Sparks"), "object Sparks").GetComponent<ParticleSystem>();
+  ASSERT_NE(sparks, nullptr);
   const ParticleSystemDesc& d = sparks->Desc();
   EXPECT_FALSE(d.playOnAwake);
   EXPECT_FALSE(d.looping);
@@ -236,7 +241,7 @@ TEST_F(RenderTypesTest, LoadedComponentsMatchTheSameValuesSetInCode) {
 
   // The loaded system emits exactly as one made in code from the same description.
   Object& other = _scene.CreateObject("code");
-  other.GetTransform().SetPosition(props.FindChild("Sparks")->GetTransform().Position());
+  other.GetTransform().SetPosition(sparks->GetTransform().Position());
   auto& code = other.AddComponent<ParticleSystem>(d);
   sparks->Play();
   code.Play();
@@ -278,10 +283,13 @@ TEST_F(RenderTypesTest, MeshesWithTheSameDescriptionAreShared) {
   Object& b = Load("b", R"({"format": "slimeline-template", "version": 1, "components": [
     {"type": "MeshRenderer", "mesh": {"primitive": "sphere", "radius": 0.5}}]})");
   ErrorList errors;
-  Object& a2 = Instantiate(*_store.Load<Template>("a", errors), _scene);
+  Object& a2 = Instantiate(Found(_store.Load<Template>("a", errors), "template a"), _scene);
   const auto mesh = [](Object& root, std::string_view path) {
     Object* object = path.empty() ? &root : root.FindChild(path);
-    return object->GetComponent<MeshRenderer>()->GetMesh().get();
+    const std::string what = "object '" + std::string(path) + "'";
+    return Found(Found(object, what).GetComponent<MeshRenderer>(), "MeshRenderer on " + what)
+        .GetMesh()
+        .get();
   };
   ASSERT_NE(mesh(a, "Plain"), nullptr);
   EXPECT_EQ(mesh(a, "Plain"), mesh(a, "Spelt"));
@@ -366,7 +374,7 @@ TEST_F(RenderTypesTest, ASkySetterBringsItsLevelsSky) {
   const auto* sky = _store.Load<MaterialAsset>("materials/sky", errors);
   ASSERT_NE(sky, nullptr);
   EXPECT_EQ(RenderWorld::Of(_scene).SkyMaterial(), sky->Shared());
-  EXPECT_EQ(level.GetComponent<SkySetter>()->Material(), sky);
+  EXPECT_EQ(Found(level.GetComponent<SkySetter>(), "SkySetter on the level").Material(), sky);
 
   // A level without one leaves the sky alone.
   Load("plain", R"({"format": "slimeline-template", "version": 1,
@@ -397,13 +405,16 @@ TEST_F(RenderTypesTest, TheMainCameraTakesTheRigsFieldOfViewAndPose) {
       {"type": "VirtualCamera", "follow": "Runner", "fieldOfView": 42},
       {"type": "ThirdPersonFollow", "cameraDistance": 4, "damping": [0, 0, 0]}]}]})");
   _scene.Frame(1.0 / 60.0);
-  const auto* camera = level.FindChild("Main Camera")->GetComponent<Camera>();
+  const auto* camera =
+      Found(level.FindChild("Main Camera"), "object Main Camera").GetComponent<Camera>();
+  ASSERT_NE(camera, nullptr);
   const CameraBrain& brain = _scene.System<CameraBrain>();
   EXPECT_EQ(brain.Output(), level.FindChild("Main Camera"));
   EXPECT_EQ(camera->FieldOfView(), 42.0f);
   EXPECT_EQ(camera->GetTransform().Position(), brain.Pose().position);
 
-  level.FindChild("Rig")->GetComponent<VirtualCamera>()->SetFieldOfView(70.0f);
+  const Object& rig = Found(level.FindChild("Rig"), "object Rig");
+  Found(rig.GetComponent<VirtualCamera>(), "VirtualCamera on Rig").SetFieldOfView(70.0f);
   _scene.Frame(1.0 / 60.0);
   EXPECT_EQ(camera->FieldOfView(), 70.0f);
 }

@@ -11,6 +11,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/primitives.h"
+#include "tests/support/found.h"
 
 namespace platform {
 namespace {
@@ -171,8 +172,9 @@ TEST_F(SliceableTest, DerivedClassChoosesTheTargetAndHearsTheResult) {
   EXPECT_TRUE(model.DestroyRequested());
   EXPECT_FALSE(anchor.DestroyRequested());
   // With no cut material, the cut face takes the first one.
-  EXPECT_EQ(parts.above->GetComponent<MeshRenderer>()->SharedMaterials(),
-            (std::vector<std::shared_ptr<Material>>{skin, skin}));
+  EXPECT_EQ(
+      Found(parts.above->GetComponent<MeshRenderer>(), "MeshRenderer on the cut").SharedMaterials(),
+      (std::vector<std::shared_ptr<Material>>{skin, skin}));
 
   // A miss reports nothing.
   holder.model = parts.below;

@@ -15,6 +15,7 @@
 #include "platform/ui/world_label.h"
 #include "tests/platform/data/data_test_support.h"
 #include "tests/platform/ui/ui_fixture.h"
+#include "tests/support/found.h"
 #include "tests/support/named_cases.h"
 
 namespace platform {
@@ -121,7 +122,7 @@ TEST_F(UiTypesTest, LoadedElementsMatchTheSameValuesSetInCode) {
   Label expectedLabel;
   expectedLabel.SetFontSize(-3.0f);
   expectedLabel.SetOutline(Color(0x10 / 255.0f, 0x20 / 255.0f, 0x30 / 255.0f), -2.0f);
-  const auto* label = root.FindChild("Title")->GetComponent<Label>();
+  const auto* label = Found(root.FindChild("Title"), "object Title").GetComponent<Label>();
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->Text(), "{0}<sprite index=0>");
   EXPECT_EQ(label->FontSize(), expectedLabel.FontSize());
@@ -141,20 +142,24 @@ TEST_F(UiTypesTest, LoadedElementsMatchTheSameValuesSetInCode) {
   Image expectedRounded;
   expectedRounded.SetSprite(2);
   expectedRounded.SetRoundedRect(48.0f);
-  const auto* rounded = root.FindChild("Rounded")->GetComponent<Image>();
+  const auto* rounded = Found(root.FindChild("Rounded"), "object Rounded").GetComponent<Image>();
+  ASSERT_NE(rounded, nullptr);
   EXPECT_EQ(rounded->SpriteIndex(), expectedRounded.SpriteIndex());
   EXPECT_EQ(rounded->GetType(), expectedRounded.GetType());
   EXPECT_EQ(rounded->SliceScale(), expectedRounded.SliceScale());
 
   Object* play = root.FindChild("Play");
-  EXPECT_EQ(play->GetComponent<Image>()->SpriteIndex(), -1);
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(Found(play->GetComponent<Image>(), "Image on Play").SpriteIndex(), -1);
   const auto* button = play->GetComponent<Button>();
   ASSERT_NE(button, nullptr);
   EXPECT_FALSE(button->Interactable());
   EXPECT_EQ(button->TargetGraphic(), rounded);
-  EXPECT_NE(root.FindChild("Surface")->GetComponent<DragSurface>(), nullptr);
+  EXPECT_NE(Found(root.FindChild("Surface"), "object Surface").GetComponent<DragSurface>(),
+            nullptr);
 
-  const auto* floating = root.FindChild("Floating")->GetComponent<WorldLabel>();
+  const auto* floating =
+      Found(root.FindChild("Floating"), "object Floating").GetComponent<WorldLabel>();
   ASSERT_NE(floating, nullptr);
   EXPECT_EQ(floating->Text(), "+1");
   EXPECT_EQ(floating->FontSize(), 0.8f);
@@ -230,7 +235,7 @@ TEST_F(UiTypesTest, AButtonTargetWithoutAGraphicIsReportedWhenBuilt) {
   EXPECT_EQ(FormatError(errors[0]), _content.Shown("target.json") +
                                         ":2: /components/1/target: object \"Empty\" has no "
                                         "Graphic component");
-  EXPECT_EQ(root.GetComponent<Button>()->TargetGraphic(), nullptr);
+  EXPECT_EQ(Found(root.GetComponent<Button>(), "Button on the root").TargetGraphic(), nullptr);
 }
 
 // A screen as a designer writes one: a fading group over a backdrop, a title and a play button at
@@ -262,26 +267,29 @@ TEST_F(UiTypesTest, AScreenFromDataAnswersAScriptedClick) {
   const Template* menu = Load("screens/menu", MENU);
   ASSERT_NE(menu, nullptr);
   Object& root = Instantiate(*menu, _ui.scene);
-  auto* play = root.FindChild("Play")->GetComponent<Button>();
+  auto* play = Found(root.FindChild("Play"), "object Play").GetComponent<Button>();
   ASSERT_NE(play, nullptr);
   int clicks = 0;
   play->onClick.Subscribe([&clicks] { ++clicks; });
   _ui.Frame();
 
-  const Vec2 button = play->GetComponent<RectTransform>()->ScreenPosition();
+  const Vec2 button =
+      Found(play->GetComponent<RectTransform>(), "RectTransform on Play").ScreenPosition();
   // Bottom-anchored: the button sits in the lower part of the screen whatever its height.
   EXPECT_GT(button.y, 960.0f * 0.75f);
   _ui.Tap(button);
   EXPECT_EQ(clicks, 1);
   // The caption over the button is no raycast target: a tap on the label still presses it; a tap
   // on the backdrop does nothing.
-  _ui.Tap(root.FindChild("Play/Caption")->GetComponent<RectTransform>()->ScreenPosition());
+  const Object& caption = Found(root.FindChild("Play/Caption"), "object Play/Caption");
+  _ui.Tap(Found(caption.GetComponent<RectTransform>(), "RectTransform on Play/Caption")
+              .ScreenPosition());
   EXPECT_EQ(clicks, 2);
   _ui.Tap({270.0f, 100.0f});
   EXPECT_EQ(clicks, 2);
 
   // Switching interaction off on the group, as a fading-out panel does, stops the button.
-  root.GetComponent<CanvasGroup>()->SetInteractable(false);
+  Found(root.GetComponent<CanvasGroup>(), "CanvasGroup on the menu").SetInteractable(false);
   _ui.Tap(button);
   EXPECT_EQ(clicks, 2);
 }
@@ -296,12 +304,14 @@ TEST_F(UiTypesTest, AnOverrideOfANestedScreenGoesThroughTheSetter) {
   Object& root = Instantiate(*hud, _ui.scene);
   Object* locked = root.FindChild("Locked");
   ASSERT_NE(locked, nullptr);
-  EXPECT_EQ(locked->GetComponent<CanvasGroup>()->Alpha(), 0.0f);
-  auto* play = locked->FindChild("Play")->GetComponent<Button>();
+  EXPECT_EQ(Found(locked->GetComponent<CanvasGroup>(), "CanvasGroup on Locked").Alpha(), 0.0f);
+  auto* play = Found(locked->FindChild("Play"), "object Locked/Play").GetComponent<Button>();
+  ASSERT_NE(play, nullptr);
   int clicks = 0;
   play->onClick.Subscribe([&clicks] { ++clicks; });
   _ui.Frame();
-  _ui.Tap(play->GetComponent<RectTransform>()->ScreenPosition());
+  _ui.Tap(
+      Found(play->GetComponent<RectTransform>(), "RectTransform on Locked/Play").ScreenPosition());
   EXPECT_EQ(clicks, 0);
 }
 
@@ -315,6 +325,7 @@ TEST_F(UiTypesTest, ADragSurfaceFromDataReportsTheDrag) {
     {"type": "DragSurface"}]})");
   ASSERT_NE(slide, nullptr);
   auto* surface = Instantiate(*slide, _ui.scene).GetComponent<DragSurface>();
+  ASSERT_NE(surface, nullptr);
   Vec2 total{0.0f};
   surface->onDrag.Subscribe([&total](Vec2 delta) { total += delta; });
   _ui.Frame();
