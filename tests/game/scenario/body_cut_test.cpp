@@ -94,9 +94,9 @@ TEST_F(BodyCut, F3CutsTheRunningBodyAtItsMiddleOnlyInARun) {
 // The runner's splashes: one where the head sticks to the cut-off piece, one where it breaks free
 // after the sticky delay; a cut of nothing (a new head grown) plays neither.
 TEST_F(BodyCut, ACutAndItsReleasePlayTheSplashes) {
-  UIManager::Default()->SetCurentState(UIManager::State::Process);
+  Found(UIManager::Default(), "UIManager").SetCurentState(UIManager::State::Process);
   Frames(30);
-  platform::Object& runner = Player::Default()->Owner();
+  platform::Object& runner = Found(Player::Default(), "Player").Owner();
   platform::Object* stickObject = runner.FindChild("Stick Splash");
   platform::Object* breakObject = runner.FindChild("Break Splash");
   ASSERT_TRUE(stickObject && breakObject);
@@ -111,7 +111,8 @@ TEST_F(BodyCut, ACutAndItsReleasePlayTheSplashes) {
   EXPECT_GT(stick->ParticleCount(), 0);
   EXPECT_EQ(breakFree->ParticleCount(), 0) << "the head still clings to the piece";
   Frames(30);
-  UserControll* steering = Player::Default()->GetComponentInChildren<UserControll>();
+  UserControll* steering =
+      Found(Player::Default(), "Player").GetComponentInChildren<UserControll>();
   ASSERT_NE(steering, nullptr);
   ASSERT_EQ(steering->CuttedHead(), nullptr);
   EXPECT_GT(breakFree->ParticleCount(), 0);
@@ -119,7 +120,8 @@ TEST_F(BodyCut, ACutAndItsReleasePlayTheSplashes) {
   // Once both splashes have faded, a new head grown ends nothing and plays nothing.
   Frames(60);
   ASSERT_EQ(stick->ParticleCount() + breakFree->ParticleCount(), 0);
-  HeadCollisionTracker* head = Player::Default()->GetComponentInChildren<HeadCollisionTracker>();
+  HeadCollisionTracker* head =
+      Found(Player::Default(), "Player").GetComponentInChildren<HeadCollisionTracker>();
   ASSERT_NE(head, nullptr);
   head->OnHeadCutted.Invoke(nullptr, head->GetTransform().Position());
   Frames(30);
@@ -134,15 +136,15 @@ class ReleaseKeys : public BodyCut {
 };
 
 TEST_F(ReleaseKeys, F2AndF3DoNothingInARun) {
-  UIManager::Default()->SetCurentState(UIManager::State::Process);
+  Found(UIManager::Default(), "UIManager").SetCurentState(UIManager::State::Process);
   Frames(30);
-  const float height = Player::Default()->height;
+  const float height = Found(Player::Default(), "Player").height;
   Press(platform::Key::F2);
   Press(platform::Key::F3);
   Frames(30);
-  EXPECT_EQ(UIManager::Default()->CurentState(), UIManager::State::Process);
+  EXPECT_EQ(Found(UIManager::Default(), "UIManager").CurentState(), UIManager::State::Process);
   EXPECT_TRUE(Pieces().empty());
-  EXPECT_FLOAT_EQ(Player::Default()->height, height);
+  EXPECT_FLOAT_EQ(Found(Player::Default(), "Player").height, height);
 }
 
 }  // namespace
