@@ -5,6 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-dev}
 jobs=${JOBS:-$(nproc)}
+if ! command -v run-clang-tidy >/dev/null; then
+  echo "lint: run-clang-tidy not found; install it with: sudo apt-get install clang-tidy" >&2
+  exit 2
+fi
 [[ -f $build/compile_commands.json ]] || cmake --preset dev >/dev/null
 
 # Our sources only (not tests or benchmarks); the stb implementation file compiles a
