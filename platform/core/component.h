@@ -46,6 +46,8 @@ class Component : public Tracked {
   // Enabled and its object active in the hierarchy: its hooks run.
   bool IsActiveAndEnabled() const { return _running; }
 
+  // Look-ups on the owner object; their bodies are in object.h, which this header brings in at
+  // its end, so no caller can use them without the definitions (and fail only at link time).
   template <class T>
   T* GetComponent() const;
   template <class T>
@@ -88,3 +90,6 @@ class Component : public Tracked {
 };
 
 }  // namespace platform
+
+// The look-ups' template bodies need Object, which needs Component.
+#include "platform/core/object.h"  // IWYU pragma: export
