@@ -1,9 +1,11 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 
+#include "app/flags/numeric_flag.h"
 #include "game/autoplay/autoplay.h"
 #include "game/core/level_manager.h"
 #include "game/game_session.h"
@@ -20,18 +22,11 @@
 
 namespace {
 
-// "WxH" with both in [1, 16384].
-bool ParseSize(const std::string& text, int& width, int& height) {
-  int w = 0, h = 0;
-  char x = 0, tail = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &tail) != 3 || (x != 'x' && x != 'X')) {
-    return false;
-  }
-  if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
-  width = w;
-  height = h;
-  return true;
-}
+constexpr int SIZE_HIGHEST = 16384;
+// A day of game time: far past any level, and far inside what a frame count holds.
+constexpr double SECONDS_HIGHEST = 86400.0;
+constexpr std::uint64_t LEVEL_HIGHEST = std::numeric_limits<int>::max();
+constexpr std::uint64_t FRAMES_HIGHEST = 100000;
 
 // The demo scenes that --demo shows instead of the game.
 void BuildDemo(const std::string& name, platform::Scene& scene) {
@@ -82,14 +77,21 @@ int main(int argc, char** argv) {
   std::string inputScript;
   cli.add_flag("--headless", headless, "Run without a window at a fixed frame time");
   auto* secondsOption =
-      cli.add_option("--seconds", seconds, "Game seconds to run headless (autoplay: the limit)")
-          ->check(CLI::PositiveNumber);
+      cli.add_option(
+             "--seconds", seconds,
+             "Game seconds to run headless (autoplay: the limit), above 0 and at most 86400")
+          ->check([](const std::string& text) { return app::CheckSeconds(text, SECONDS_HIGHEST); });
   cli.add_flag("--autoplay", autoplay,
                "Press start and play the level, then print how it ended "
                "(level=N height=H coins=C stage=S result=...)");
   cli.add_option("--level", level, "Play the level at this index of the level list")
-      ->check(CLI::NonNegativeNumber);
-  cli.add_option("--seed", seed, "Seed of the game's random numbers, for repeatable runs");
+      ->check(
+          [](const std::string& text) { return app::CheckWholeNumber(text, 0, LEVEL_HIGHEST); });
+  cli.add_option("--seed", seed,
+                 "Seed of the game's random numbers, for repeatable runs: 0 to 2^64 - 1")
+      ->check([](const std::string& text) {
+        return app::CheckWholeNumber(text, 0, std::numeric_limits<std::uint64_t>::max());
+      });
   cli.add_option("--input-script", inputScript,
                  "Play this slimeline-input-script file as the player's hands (headless runs and "
                  "screenshots)");
@@ -101,11 +103,7 @@ int main(int argc, char** argv) {
                "F2 fails the running level, F3 cuts the body (default: on in the sanitized "
                "development build only)");
   cli.add_option("--size", size, "Window or screenshot size in pixels, WIDTHxHEIGHT")
-      ->check([](const std::string& text) {
-        int w = 0, h = 0;
-        return ParseSize(text, w, h) ? std::string()
-                                     : "expected WIDTHxHEIGHT, each 1 to 16384, e.g. 540x960";
-      });
+      ->check([](const std::string& text) { return app::CheckSize(text, SIZE_HIGHEST); });
   cli.add_option("--safe-area", safeArea,
                  "Pixels kept clear at the top (a notch) and bottom (a home bar): TOP,BOTTOM")
       ->check([](const std::string& text) {
@@ -119,7 +117,8 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", screenshot,
                  "Render off-screen (no display needed) and write the last frame to this PNG");
   cli.add_option("--frames", frames, "Frames at 1/60 s to run before the screenshot")
-      ->check(CLI::Range(1, 100000));
+      ->check(
+          [](const std::string& text) { return app::CheckWholeNumber(text, 1, FRAMES_HIGHEST); });
   cli.add_option("--demo", demo, "Show a demo scene instead of the game: render, ui")
       ->check(CLI::IsMember({"render", "ui"}));
   try {
@@ -128,8 +127,9 @@ int main(int argc, char** argv) {
     const int code = cli.exit(e);
     return code == 0 ? 0 : 2;
   }
-  int width = 540, height = 960;
-  ParseSize(size, width, height);
+  const app::PixelSize pixels =
+      app::ReadSize(size, SIZE_HIGHEST).value_or(app::PixelSize{540, 960});
+  const int width = pixels.width, height = pixels.height;
   const double autoplaySeconds = secondsOption->count() > 0 ? seconds : 300.0;
 
   platform::Random::Default().Reset(seed);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/input/json_text.h"
 
 namespace platform {
 
@@ -98,8 +99,15 @@ std::string HeaderLine() {
 }
 
 bool CheckHeader(const std::string& line, std::string& error) {
-  const json header = json::parse(line, nullptr, false);
-  if (header.is_discarded() || !header.is_object()) {
+  JsonTextError parseError;
+  const std::optional<json> parsed = ParseJsonText(line, parseError);
+  if (!parsed) {
+    error =
+        fmt::format("expected the header {}, not valid JSON: {}", HeaderLine(), parseError.message);
+    return false;
+  }
+  const json& header = *parsed;
+  if (!header.is_object()) {
     error = fmt::format("expected the header {}", HeaderLine());
     return false;
   }
@@ -113,7 +121,8 @@ bool CheckHeader(const std::string& line, std::string& error) {
     error = "/version: expected an integer";
     return false;
   }
-  if (version->get<int>() != INPUT_RECORDING_VERSION) {
+  // Compared as JSON: read as an int first, 4294967297 would wrap round to 1.
+  if (*version != INPUT_RECORDING_VERSION) {
     error = fmt::format("/version: expected {}, got {} (a recording from another build)",
                         INPUT_RECORDING_VERSION, version->dump());
     return false;
@@ -149,11 +158,14 @@ std::string FormatRecordedFrame(const RecordedFrame& frame) {
 }
 
 std::optional<RecordedFrame> ParseRecordedFrame(const std::string& line, std::string& error) {
-  const json object = json::parse(line, nullptr, false);
-  if (object.is_discarded()) {
-    error = "expected one JSON object per line";
+  JsonTextError parseError;
+  const std::optional<json> parsed = ParseJsonText(line, parseError);
+  if (!parsed) {
+    error =
+        fmt::format("expected one JSON object per line, not valid JSON: {}", parseError.message);
     return std::nullopt;
   }
+  const json& object = *parsed;
   if (!object.is_object()) {
     error = "expected a frame object {\"dt\": seconds, ...}";
     return std::nullopt;

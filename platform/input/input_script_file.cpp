@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/input/json_text.h"
 
 namespace platform {
 
@@ -31,20 +32,33 @@ const json& Field(const json& object, const char* name, const std::string& where
   return *it;
 }
 
+// Far beyond any run or screen, and well inside what the script's sums stay exact in.
+constexpr double SECONDS_HIGHEST = 1e6;
+constexpr double PIXELS_HIGHEST = 1e6;
+
+// A number within [lowest, highest]; a NaN never is.
+bool NumberWithin(const json& value, double lowest, double highest) {
+  if (!value.is_number()) return false;
+  const double number = value.get<double>();
+  return number >= lowest && number <= highest;
+}
+
 double Seconds(const json& value, const std::string& where) {
-  if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0.0) {
-    Fail(where, "expected seconds, a number of 0 or more");
+  if (!NumberWithin(value, 0.0, SECONDS_HIGHEST)) {
+    Fail(where, fmt::format("expected seconds, a number from 0 to {}", SECONDS_HIGHEST));
   }
   return value.get<double>();
 }
 
 Vec2 Point(const json& value, const std::string& where) {
-  if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
-    Fail(where, "expected a point [x, y] in pixels");
+  if (!value.is_array() || value.size() != 2 ||
+      !NumberWithin(value[0], -PIXELS_HIGHEST, PIXELS_HIGHEST) ||
+      !NumberWithin(value[1], -PIXELS_HIGHEST, PIXELS_HIGHEST)) {
+    Fail(where, fmt::format("expected a point [x, y] in pixels, each from {} to {}",
+                            -PIXELS_HIGHEST, PIXELS_HIGHEST));
   }
-  const Vec2 p(value[0].get<float>(), value[1].get<float>());
-  if (!std::isfinite(p.x) || !std::isfinite(p.y)) Fail(where, "expected finite numbers");
-  return p;
+  return Vec2(static_cast<float>(value[0].get<double>()),
+              static_cast<float>(value[1].get<double>()));
 }
 
 Key KeyNamed(const json& value, const std::string& where) {
@@ -109,9 +123,10 @@ void AddAction(InputScript& script, const json& action, const std::string& where
         Fail(fmt::format("{}/{}", here, name), "not a field of a drag");
       }
     }
-    script.Drag(at, Point(Field(value, "from", here), here + "/from"),
-                Point(Field(value, "to", here), here + "/to"),
-                Seconds(Field(value, "seconds", here), here + "/seconds"));
+    // One at a time, so that the first field wrong is the one reported.
+    const Vec2 from = Point(Field(value, "from", here), here + "/from");
+    const Vec2 to = Point(Field(value, "to", here), here + "/to");
+    script.Drag(at, from, to, Seconds(Field(value, "seconds", here), here + "/seconds"));
   } else if (k == "press") {
     CheckFields(action, {"press", "hold"}, where);
     const double hold = action.contains("hold") ? Seconds(action["hold"], where + "/hold") : 0.0;
@@ -129,14 +144,13 @@ void AddAction(InputScript& script, const json& action, const std::string& where
 
 std::optional<InputScript> ParseInputScript(const std::string& text, const std::string& source,
                                             std::string& error) {
-  json document;
-  try {
-    document = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // The parser's message carries the line and column.
-    error = fmt::format("{}: not valid JSON: {}", source, e.what());
+  JsonTextError parseError;
+  const std::optional<json> parsed = ParseJsonText(text, parseError);
+  if (!parsed) {
+    error = fmt::format("{}:{}: not valid JSON: {}", source, parseError.line, parseError.message);
     return std::nullopt;
   }
+  const json& document = *parsed;
   try {
     if (!document.is_object()) Fail("", "expected an object with format, version and actions");
     if (Field(document, "format", "") != INPUT_SCRIPT_FORMAT) {

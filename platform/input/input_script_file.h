@@ -17,12 +17,14 @@ namespace platform {
 //     {"at": 5.0, "up": true},
 //     {"at": 6.0, "keyDown": "Left"}, {"at": 6.5, "keyUp": "Left"}]}
 //
-// Times are game seconds; positions physical pixels, origin top-left. Each action has "at" and
-// exactly one of down, move, up, tap, drag, press, keyDown, keyUp.
+// Times are game seconds, 0 to 1000000; positions physical pixels, origin top-left, each within
+// ±1000000. Each action has "at" and exactly one of down, move, up, tap, drag, press, keyDown,
+// keyUp.
 inline constexpr const char* INPUT_SCRIPT_FORMAT = "slimeline-input-script";
 inline constexpr int INPUT_SCRIPT_VERSION = 1;
 
-// `source` names the text in errors, which read "source: /actions/3/drag/from: message".
+// `source` names the text in errors, which read "source: /actions/3/drag/from: message", or
+// "source:line: not valid JSON: message" for a text that does not parse (1e400 included).
 std::optional<InputScript> ParseInputScript(const std::string& text, const std::string& source,
                                             std::string& error);
 std::optional<InputScript> LoadInputScript(const std::string& path, std::string& error);

@@ -156,6 +156,12 @@ PrefsStore PrefsStore::Open(const std::filesystem::path& folder) {
                folder.string(), error.message());
   }
 
+  // A save cut short by a kill leaves its temporary file behind; nothing else ever removes it.
+  if (const int removed = RemoveStrayTemporaries(store._path); removed > 0) {
+    LogInfo("prefs.temporary", "{}: removed {} temporary {} left by saves that were cut short",
+            folder.string(), removed, removed == 1 ? "file" : "files");
+  }
+
   ReadResult read = ReadPrefsFile(store._path);
   switch (read.kind) {
     case ReadResult::Kind::Missing:

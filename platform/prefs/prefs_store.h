@@ -27,7 +27,8 @@ class PrefsStore {
 
   // Values in memory only; Save() does nothing. For tests and tools.
   PrefsStore() = default;
-  // Reads `folder`/prefs.json, creating the folder when it is missing.
+  // Reads `folder`/prefs.json, creating the folder when it is missing, and removes the temporary
+  // files of saves that a kill cut short (logged as "prefs.temporary").
   static PrefsStore Open(const std::filesystem::path& folder);
 
   // A missing key reads as `fallback`.

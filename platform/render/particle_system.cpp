@@ -1,6 +1,7 @@
 #include "platform/render/particle_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -38,7 +39,7 @@ void ParticleSystem::OnFrame() { Simulate(GetScene().GetClock().DeltaTime()); }
 void ParticleSystem::Play() {
   if (!_playing) {
     _playTime = 0.0f;
-    _emitDebt = 0.0f;
+    _emitDebt = 0.0;
     Emit(_desc.burstCount);
   }
   _playing = true;
@@ -58,7 +59,8 @@ float ParticleSystem::Random01() {
 }
 
 void ParticleSystem::Emit(int count) {
-  for (int i = 0; i < count; ++i) Spawn();
+  const int room = static_cast<int>(_particles.size()) - _count;
+  for (int i = 0, n = std::min(count, room); i < n; ++i) Spawn();
 }
 
 void ParticleSystem::Spawn() {
@@ -111,11 +113,15 @@ void ParticleSystem::Simulate(float seconds) {
     emitSeconds = std::min(seconds, std::max(0.0f, _desc.duration - _playTime));
   }
   _playTime += seconds;
-  _emitDebt += _desc.emissionRate * emitSeconds;
-  while (_emitDebt >= 1.0f) {
-    _emitDebt -= 1.0f;
-    Spawn();
-  }
+  // The whole particles owed are taken at once and the fraction carried, in double: counting
+  // them off one by one never ends once a float no longer changes by one (rates near 1e9/s).
+  // A NaN or negative rate owes nothing; an infinite one fills what room there is.
+  const double owed = static_cast<double>(_desc.emissionRate) * emitSeconds;
+  if (owed > 0.0) _emitDebt += owed;
+  const double whole = std::floor(_emitDebt);
+  _emitDebt = std::isfinite(_emitDebt) ? _emitDebt - whole : 0.0;
+  const double room = static_cast<double>(_particles.size()) - _count;
+  Emit(static_cast<int>(std::min(whole, room)));
   if (!_desc.looping && _playTime >= _desc.duration) _playing = false;
 }
 

@@ -67,7 +67,7 @@ class ParticleSystem : public Component {
   // Stops emitting; live particles finish their lives unless `clear`.
   void Stop(bool clear = false);
   bool IsPlaying() const { return _playing; }
-  // Emits `count` particles at once, playing or not (within maxParticles).
+  // Emits `count` particles at once, playing or not (within maxParticles; the rest are dropped).
   void Emit(int count);
   void Clear() { _count = 0; }
 
@@ -96,7 +96,7 @@ class ParticleSystem : public Component {
   std::shared_ptr<Material> _material;
   int _count = 0;
   bool _playing = false;
-  float _emitDebt = 0.0f;
+  double _emitDebt = 0.0;  // particles owed, below one between frames
   float _playTime = 0.0f;
   std::uint32_t _rng;
 };

@@ -14,9 +14,43 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 "$game" --no-such-flag >"$scratch/out" 2>&1
 code=$?
 [[ $code == 2 ]] || fail "an unknown flag exits $code, not 2"
-"$game" --seconds -3 >"$scratch/out" 2>&1
-code=$?
-[[ $code == 2 ]] || fail "a negative --seconds exits $code, not 2"
+# Numeric flags: each bad value exits 2 with one line naming the flag, what it takes and what it
+# got. One row per case: name, flag, value, the message expected.
+bad_numbers=(
+  "seconds_negative|--seconds|-3|--seconds: expected seconds, a number above 0 and at most 86400, got \"-3\""
+  "seconds_zero|--seconds|0|--seconds: expected seconds, a number above 0 and at most 86400, got \"0\""
+  "seconds_not_a_number|--seconds|nan|--seconds: expected seconds, a number above 0 and at most 86400, got \"nan\""
+  "seconds_infinite|--seconds|inf|--seconds: expected seconds, a number above 0 and at most 86400, got \"inf\""
+  "seconds_beyond_a_long|--seconds|1e18|--seconds: expected seconds, a number above 0 and at most 86400, got \"1e18\""
+  "seconds_beyond_a_day|--seconds|86401|--seconds: expected seconds, a number above 0 and at most 86400, got \"86401\""
+  "seconds_word|--seconds|abc|--seconds: expected seconds, a number above 0 and at most 86400, got \"abc\""
+  "seconds_tail|--seconds|5s|--seconds: expected seconds, a number above 0 and at most 86400, got \"5s\""
+  "seed_negative|--seed|-1|--seed: expected a whole number from 0 to 18446744073709551615, got \"-1\""
+  "seed_beyond_64_bits|--seed|18446744073709551616|--seed: expected a whole number from 0 to 18446744073709551615, got \"18446744073709551616\""
+  "seed_fraction|--seed|1.5|--seed: expected a whole number, got \"1.5\""
+  "seed_word|--seed|abc|--seed: expected a whole number, got \"abc\""
+  "level_word|--level|abc|--level: expected a whole number, got \"abc\""
+  "level_negative|--level|-1|--level: expected a whole number from 0 to 2147483647, got \"-1\""
+  "level_beyond_an_int|--level|2147483648|--level: expected a whole number from 0 to 2147483647, got \"2147483648\""
+  "frames_zero|--frames|0|--frames: expected a whole number from 1 to 100000, got \"0\""
+  "frames_beyond|--frames|100001|--frames: expected a whole number from 1 to 100000, got \"100001\""
+  "frames_exponent|--frames|1e3|--frames: expected a whole number, got \"1e3\""
+  "size_word|--size|big|--size: expected WIDTHxHEIGHT, each a whole number from 1 to 16384, e.g. 540x960, got \"big\""
+  "size_zero|--size|0x960|--size: expected WIDTHxHEIGHT, each a whole number from 1 to 16384, e.g. 540x960, got \"0x960\""
+  "size_beyond_an_int|--size|4294967837x960|--size: expected WIDTHxHEIGHT, each a whole number from 1 to 16384, e.g. 540x960, got \"4294967837x960\""
+  "size_signed|--size|+540x960|--size: expected WIDTHxHEIGHT, each a whole number from 1 to 16384, e.g. 540x960, got \"+540x960\""
+)
+for row in "${bad_numbers[@]}"; do
+  IFS='|' read -r name flag value expected <<<"$row"
+  timeout 60 "$game" --headless "$flag" "$value" >"$scratch/out" 2>&1
+  code=$?
+  [[ $code == 2 ]] || fail "$name: $flag $value exits $code, not 2: $(head -c 300 "$scratch/out")"
+  grep -qxF -- "$expected" "$scratch/out" || fail "$name: $flag $value says: $(head -c 300 "$scratch/out")"
+  [[ $(wc -l <"$scratch/out") -le 2 ]] || fail "$name: $flag $value says more than a line: $(head -c 600 "$scratch/out")"
+done
+# The largest seed and the longest run are taken.
+"$game" --headless --seed 18446744073709551615 --seconds 0.5 >"$scratch/out" 2>&1 \
+  || fail "the largest seed is refused: $(tail -n 3 "$scratch/out")"
 
 mkdir -p "$scratch/broken"
 printf '{"format": "slimeline-scene", "version": 1,\n "objects": [{"name": 3}]}\n' >"$scratch/broken/scene.json"
@@ -85,6 +119,13 @@ printf '{"format": "slimeline-input-script", "version": 1, "actions": [{"at": 0.
 code=$?
 [[ $code == 1 ]] || fail "a broken input script exits $code, not 1"
 grep -q "bad.json" "$scratch/out" || fail "a broken input script is not named: $(cat "$scratch/out")"
+# A number too large for a double is reported where it is, and the game ends cleanly.
+printf '{"format": "slimeline-input-script", "version": 1,\n "actions": [{"at": 1e400, "tap": [270, 740]}]}' >"$scratch/huge.json"
+timeout 60 "$game" --headless --seconds 1 --input-script "$scratch/huge.json" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "an input script with 1e400 exits $code, not 1: $(tail -n 3 "$scratch/out")"
+grep -q "huge.json:2: not valid JSON: number overflow parsing '1e400'" "$scratch/out" \
+  || fail "an input script with 1e400 is not reported at its line: $(cat "$scratch/out")"
 
 # F2 fails the run only with the debug keys on; a player's game has them off.
 printf '{"format":"slimeline-input-script","version":1,"actions":[{"at":0.5,"tap":[270,740]},{"at":3.0,"press":"F2"}]}' >"$scratch/f2.json"

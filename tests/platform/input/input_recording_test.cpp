@@ -158,7 +158,22 @@ INSTANTIATE_TEST_SUITE_P(
                 ":2: /keys/held/1: expected a key name"},
         BadFile{"UnknownField",
                 "{\"format\":\"slimeline-input\",\"version\":1}\n{\"dt\":0.1,\"mouse\":{}}\n",
-                ":2: /mouse: unknown field"}),
+                ":2: /mouse: unknown field"},
+        BadFile{"DtTooLargeForADouble",
+                "{\"format\":\"slimeline-input\",\"version\":1}\n{\"dt\":1e400}\n{\"dt\":0.1}\n",
+                ":2: expected one JSON object per line, not valid JSON: number overflow parsing "
+                "'1e400'"},
+        BadFile{"HeaderVersionTooLargeForADouble",
+                "{\"format\":\"slimeline-input\",\"version\":1e400}\n",
+                ":1: expected the header {\"format\":\"slimeline-input\",\"version\":1}, not valid "
+                "JSON: "
+                "number overflow"},
+        BadFile{"VersionWrappingToOne", "{\"format\":\"slimeline-input\",\"version\":4294967297}\n",
+                ":1: /version: expected 1, got 4294967297"},
+        BadFile{"PositionBeyondAFloat",
+                "{\"format\":\"slimeline-input\",\"version\":1}\n"
+                "{\"dt\":0.1,\"pointer\":{\"position\":[1e300,0]}}\n",
+                ":2: /pointer/position: expected finite numbers"}),
     named_cases::CaseName{});
 
 TEST(InputRecording, ALastLineCutShortIsLeftOutWithAWarning) {

@@ -306,7 +306,129 @@ TEST(PrefsStore, AWriterKilledMidWriteLeavesAWholeFile) {
     for (int k = 0; k < KEYS; ++k) {
       ASSERT_EQ(store.GetInt(key(k), -1), generation) << "key " << k << ", round " << round;
     }
+    // The killed writer's temp file went with the opening.
+    ASSERT_EQ(FilesIn(folder.Path()), std::vector<fs::path>{file}) << "round " << round;
   }
+}
+
+// The pid of a process that has ended, so that a temp file named after it is a writer's leftover.
+pid_t DeadPid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// A process that stays alive until the object goes, as a second copy of the game that could be
+// saving right now.
+class LiveProcess {
+ public:
+  LiveProcess() : _pid(::fork()) {
+    if (_pid == 0) {
+      for (;;) ::pause();
+    }
+  }
+  LiveProcess(const LiveProcess&) = delete;
+  LiveProcess& operator=(const LiveProcess&) = delete;
+  ~LiveProcess() {
+    ::kill(_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(_pid, &status, 0);
+  }
+  pid_t Pid() const { return _pid; }
+
+ private:
+  pid_t _pid;
+};
+
+enum class Entry { File, Folder, Link };
+
+struct StrayCase {
+  const char* name;
+  // Below the data folder; {dead}, {live} and {self} stand for a pid of that kind.
+  const char* path;
+  Entry entry;
+  bool removed;
+};
+
+class StrayTemporaries : public testing::TestWithParam<StrayCase> {};
+
+TEST_P(StrayTemporaries, OnlyOurOwnLeftoversAreRemovedOnOpening) {
+  TempFolder folder;
+  TempFolder elsewhere;
+  LiveProcess live;
+  std::string name = GetParam().path;
+  const auto replace = [&name](const std::string& from, pid_t pid) {
+    if (const auto at = name.find(from); at != std::string::npos) {
+      name.replace(at, from.size(), std::to_string(pid));
+    }
+  };
+  replace("{dead}", DeadPid());
+  replace("{live}", live.Pid());
+  replace("{self}", ::getpid());
+  const fs::path stray = folder.Path() / name;
+  fs::create_directories(stray.parent_path());
+  const fs::path target = elsewhere.Path() / "precious.json";
+  WriteFile(target, "precious");
+  switch (GetParam().entry) {
+    case Entry::File:
+      WriteFile(stray, "half a save");
+      break;
+    case Entry::Folder:
+      fs::create_directory(stray);
+      break;
+    case Entry::Link:
+      fs::create_symlink(target, stray);
+      break;
+  }
+  WriteFile(folder.Path() / "prefs.json",
+            R"({"format": "slimeline-prefs", "version": 1, "values": {"PlayerMoney": 12}})");
+  WriteFile(folder.Path() / "notes.txt", "mine");
+
+  LogCapture log;
+  PrefsStore store = PrefsStore::Open(folder.Path());
+  EXPECT_EQ(fs::exists(fs::symlink_status(stray)), !GetParam().removed) << stray;
+  EXPECT_EQ(log.Count("prefs.temporary"), GetParam().removed ? 1u : 0u);
+  if (GetParam().removed) {
+    const LogRecord* record = log.Find("prefs.temporary");
+    ASSERT_TRUE(record);
+    EXPECT_NE(record->text.find("removed 1 "), std::string::npos) << record->text;
+  }
+  EXPECT_EQ(ReadFile(target), "precious");
+  EXPECT_EQ(ReadFile(folder.Path() / "notes.txt"), "mine");
+  EXPECT_EQ(store.GetInt("PlayerMoney"), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrefsStore, StrayTemporaries,
+    testing::Values(StrayCase{"OfADeadWriter", ".prefs.json.tmp-{dead}", Entry::File, true},
+                    StrayCase{"OfALiveWriter", ".prefs.json.tmp-{live}", Entry::File, false},
+                    StrayCase{"OfThisProcess", ".prefs.json.tmp-{self}", Entry::File, false},
+                    StrayCase{"WithoutTheDot", "prefs.json.tmp-{dead}", Entry::File, false},
+                    StrayCase{"WithATail", ".prefs.json.tmp-{dead}x", Entry::File, false},
+                    StrayCase{"WithoutAPid", ".prefs.json.tmp-", Entry::File, false},
+                    StrayCase{"WithALeadingZero", ".prefs.json.tmp-0{dead}", Entry::File, false},
+                    StrayCase{"OfPidZero", ".prefs.json.tmp-0", Entry::File, false},
+                    StrayCase{"BeyondEveryPid", ".prefs.json.tmp-99999999999999999999", Entry::File,
+                              false},
+                    StrayCase{"OfAnotherFile", ".other.json.tmp-{dead}", Entry::File, false},
+                    StrayCase{"AFolder", ".prefs.json.tmp-{dead}", Entry::Folder, false},
+                    StrayCase{"ALink", ".prefs.json.tmp-{dead}", Entry::Link, false},
+                    StrayCase{"InASubfolder", "old/.prefs.json.tmp-{dead}", Entry::File, false}),
+    named_cases::CaseName{});
+
+TEST(PrefsStore, StrayTemporariesAreCountedInOneLine) {
+  TempFolder folder;
+  for (int i = 0; i < 3; ++i) {
+    WriteFile(folder.Path() / fmt::format(".prefs.json.tmp-{}", DeadPid()), "half a save");
+  }
+  LogCapture log;
+  PrefsStore::Open(folder.Path());
+  ASSERT_EQ(log.Count("prefs.temporary"), 1u);
+  EXPECT_NE(log.Find("prefs.temporary")->text.find("removed 3 "), std::string::npos)
+      << log.Find("prefs.temporary")->text;
+  EXPECT_EQ(FilesIn(folder.Path()), std::vector<fs::path>{});
 }
 
 TEST(Prefs, ChangesAreSavedAtTheEndOfTheFrame) {

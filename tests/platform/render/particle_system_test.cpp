@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/scene.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 constexpr double FRAME = 1.0 / 60.0;
 
@@ -97,6 +102,50 @@ TEST(ParticleSystem, ColourAndSizeFollowTheLife) {
   system.Emit(1);
   EXPECT_NEAR(system.Particles()[0].size, 1.0f, 1e-5f);
   EXPECT_NEAR(system.Particles()[1].size, 4.0f, 1e-5f);
+}
+
+struct RateCase {
+  const char* name;
+  float emissionRate;
+  int expectedCount;  // after one long frame, with room for 50
+};
+
+class ParticleRate : public testing::TestWithParam<RateCase> {};
+
+// A rate set from code may be anything: one frame still ends, spawns no more than there is room
+// for, and leaves the system emitting normally once the rate is sane again.
+TEST_P(ParticleRate, OneFrameEndsAndSpawnsAtMostTheRoomLeft) {
+  Scene scene;
+  auto& system = MakeSystem(scene, {.playOnAwake = false, .maxParticles = 50});
+  system.Desc().emissionRate = GetParam().emissionRate;
+  system.Play();
+  // 0.5 s at 1e9/s is 5e8 particles owed: far past where a float still counts in ones.
+  system.Simulate(0.5f);
+  EXPECT_EQ(system.ParticleCount(), GetParam().expectedCount);
+  system.Simulate(0.5f);
+  EXPECT_LE(system.ParticleCount(), 50);
+
+  system.Stop(true);
+  system.Desc().emissionRate = 10.0f;
+  system.Play();
+  system.Simulate(0.55f);
+  EXPECT_EQ(system.ParticleCount(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, ParticleRate,
+    testing::Values(RateCase{"Normal", 20.0f, 10}, RateCase{"AboveTheRoom", 1000.0f, 50},
+                    RateCase{"Billion", 1e9f, 50}, RateCase{"Largest", 3.4e38f, 50},
+                    RateCase{"Infinite", std::numeric_limits<float>::infinity(), 50},
+                    RateCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), 0},
+                    RateCase{"Negative", -1e9f, 0}),
+    named_cases::CaseName{});
+
+TEST(ParticleSystem, AHugeEmitFillsTheRoomAndReturns) {
+  Scene scene;
+  auto& system = MakeSystem(scene, {.playOnAwake = false, .maxParticles = 50});
+  system.Emit(std::numeric_limits<int>::max());
+  EXPECT_EQ(system.ParticleCount(), 50);
 }
 
 TEST(ParticleSystem, PausedClockFreezesIt) {
