@@ -29,6 +29,7 @@ struct AnimCurve {
 // A clip of transform curves. Interpolation between keys is linear: the feel of a motion (an
 // overshoot, a settle) is written as keys, so what a designer keys is exactly what plays.
 struct AnimClip {
+  std::string name;     // for messages: the asset's name when loaded from content
   float length = 0.0f;  // seconds
   bool loop = false;
   std::vector<AnimCurve> curves;

@@ -146,6 +146,7 @@ std::unique_ptr<Asset> LoadClip(AssetLoadContext& load) {
                                "an animation clip");
 
   auto clip = std::make_shared<AnimClip>();
+  clip->name = load.name;
   if (const auto found = root.find("length"); found == root.end()) {
     ctx.Error("", "an animation clip needs \"length\" (seconds)");
     return nullptr;

@@ -16,7 +16,7 @@ BoundClip& AnimationPlayer::Bind(const std::shared_ptr<const AnimClip>& clip) {
       return _bound[i];
     }
   }
-  _bound.push_back(BindClip(clip, Owner(), "(played)"));
+  _bound.push_back(BindClip(clip, Owner()));
   _current = static_cast<int>(_bound.size()) - 1;
   return _bound.back();
 }

@@ -45,7 +45,7 @@ void Animator::Play(std::string_view fullStateName) {
   if (_bindings.size() != _states.size()) _bindings.resize(_states.size());
   Binding& binding = _bindings[index];
   if (!binding.resolved) {
-    binding.bound = BindClip(clip->Shared(), Owner(), clip->AssetName());
+    binding.bound = BindClip(clip->Shared(), Owner());
     binding.resolved = true;
   }
   _current = index;

@@ -27,7 +27,7 @@ Vec4 Current(const Transform& target, AnimProperty property) {
 
 }  // namespace
 
-BoundClip BindClip(std::shared_ptr<const AnimClip> clip, Object& root, std::string_view clipName) {
+BoundClip BindClip(std::shared_ptr<const AnimClip> clip, Object& root) {
   BoundClip bound;
   bound.clip = std::move(clip);
   if (!bound.clip) return bound;
@@ -35,8 +35,8 @@ BoundClip BindClip(std::shared_ptr<const AnimClip> clip, Object& root, std::stri
   for (const AnimCurve& curve : bound.clip->curves) {
     Object* target = curve.target.empty() ? &root : root.FindChild(curve.target);
     if (!target) {
-      LogWarning("anim.missing_target", "{}: clip {} animates \"{}\", which is not below it",
-                 root.Name(), clipName, curve.target);
+      LogWarning("anim.missing_target", "{}: clip \"{}\" animates \"{}\", which is not below it",
+                 root.Name(), bound.clip->name, curve.target);
       continue;
     }
     bound.channels.push_back({Ref<Transform>(target->GetTransform()), &curve});

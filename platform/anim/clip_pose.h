@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "platform/anim/anim_clip.h"
@@ -25,9 +24,9 @@ struct BoundClip {
   std::vector<Channel> channels;
 };
 
-// Resolves each curve's target from `root`. A target that is not there is logged once
-// ("anim.missing_target", naming the object, `clipName` and the path) and left out.
-BoundClip BindClip(std::shared_ptr<const AnimClip> clip, Object& root, std::string_view clipName);
+// Resolves each curve's target from `root`. A target that is not there is logged
+// ("anim.missing_target", naming the object, the clip and the path) and left out.
+BoundClip BindClip(std::shared_ptr<const AnimClip> clip, Object& root);
 
 // Writes the clip's pose at `clipTime` (see ClipTime) into the live targets.
 void ApplyPose(const BoundClip& bound, float clipTime);

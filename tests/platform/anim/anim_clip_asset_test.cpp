@@ -35,6 +35,7 @@ TEST_F(ClipLoading, ReadsLengthLoopAndEveryCurve) {
   const auto* asset = _store.Load<AnimClipAsset>("anims/open", errors);
   ASSERT_NE(asset, nullptr) << errors.ToString();
   const AnimClip& clip = asset->Clip();
+  EXPECT_EQ(clip.name, "anims/open");
   EXPECT_FLOAT_EQ(clip.length, 1.5f);
   EXPECT_TRUE(clip.loop);
   ASSERT_EQ(clip.curves.size(), 2u);

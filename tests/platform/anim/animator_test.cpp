@@ -133,6 +133,9 @@ TEST_F(AnimatorTest, AMissingTargetIsLoggedOnceAndTheOtherCurvesPlay) {
   animator.Play("Base Layer.Open");
   Run(15);
   EXPECT_EQ(_log.Count("anim.missing_target"), 1u);
+  const LogRecord& record = Found(_log.Find("anim.missing_target"), "the log line");
+  EXPECT_NE(record.text.find("anims/open"), std::string::npos) << record.text;
+  EXPECT_NE(record.text.find("\"Lid\""), std::string::npos) << record.text;
   EXPECT_NEAR(chest.GetTransform().LocalPosition().y, 0.5f, 1e-3f);
 }
 
