@@ -1,5 +1,6 @@
 #include "platform/app/engine_types.h"
 
+#include "platform/anim/anim_types.h"
 #include "platform/camera/camera_types.h"
 #include "platform/path/path_types.h"
 #include "platform/physics/physics_types.h"
@@ -14,6 +15,7 @@ void RegisterEngineTypes(Registry& registry) {
   RegisterPhysicsTypes(registry);
   RegisterCameraTypes(registry);
   RegisterRenderTypes(registry);
+  RegisterAnimTypes(registry);
 }
 
 }  // namespace platform
