@@ -87,16 +87,17 @@ void ProcessPanel::SwitchFinishTutorial(bool arg) {
                arg ? 1.0f : 0.0f, TUTORIAL_SECONDS)
       .SetTarget(*this)
       .SetLink(*group);
-  platform::Tween scale =
-      tweens.ScaleTo(overlay, arg ? 1.0f : TUTORIAL_SMALL, TUTORIAL_SECONDS)
-          .SetEase(arg ? platform::EaseType::OutBack : platform::EaseType::InBack)
-          .SetTarget(*this);
+  tweens.ScaleTo(overlay, arg ? 1.0f : TUTORIAL_SMALL, TUTORIAL_SECONDS)
+      .SetEase(arg ? platform::EaseType::OutBack : platform::EaseType::InBack)
+      .SetTarget(*this);
   if (arg) {
-    scale.OnComplete([this, &tweens, &overlay] {
-      tweens.ScaleTo(overlay, TUTORIAL_PULSE, TUTORIAL_SECONDS)
-          .SetLoops(-1, platform::LoopType::Yoyo)
-          .SetTarget(*this);
-    });
+    // The pulse takes over as the pop ends. It is made now and waits, rather than being made when
+    // the pop completes, so that no frame of the finish allocates; it reads its start scale when
+    // its wait is over.
+    tweens.ScaleTo(overlay, TUTORIAL_PULSE, TUTORIAL_SECONDS)
+        .SetDelay(TUTORIAL_SECONDS)
+        .SetLoops(-1, platform::LoopType::Yoyo)
+        .SetTarget(*this);
   }
 }
 
