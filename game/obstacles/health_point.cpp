@@ -8,6 +8,7 @@
 #include "game/obstacles/collision_tracker.h"
 #include "game/obstacles/hide_after_player.h"
 #include "game/obstacles/material_fade.h"
+#include "game/runner/player.h"
 #include "platform/core/object.h"
 #include "platform/core/rotation.h"
 #include "platform/core/scene.h"
@@ -51,7 +52,7 @@ void HealthPoint::OnTriggerEntered(platform::Collider& other) {
   BodyPoint* point = tracker->SendHealth(position);
   _point = point;
   if (point) _positionToPoint = position - point->GetWorldPosition();
-  // The coin's flight to the in-run counter starts here once there is a process panel.
+  if (Player* runner = Player::Default()) runner->onPickup.Invoke(position);
 
   AnimTransforms();
   ShowText();

@@ -65,11 +65,14 @@ void Player::PlayerFinished() {
     follower->SetPercent(0.0);
   }
   if (CameraManager* cameras = GetComponentInChildren<CameraManager>()) cameras->isFinished = true;
+  onFinishModeBegan.Invoke();
 }
 
 void Player::PlayerWin() {
   _isWin = true;
   _winTime = GetScene().GetClock().Time();
+  // SEAM(win): the finish tutorial hides here, ProcessPanel::SwitchFinishTutorial(false), once the
+  // finish run can be won; raise an event for it as onFinishModeBegan does for the true call.
   if (UIManager* ui = UIManager::Default()) ui->SetCurentState(UIManager::State::Win);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/life.h"
+#include "platform/core/math.h"
 #include "platform/core/transform.h"
 #include "platform/path/path_follower.h"
 #include "platform/tween/tween.h"
@@ -34,6 +35,11 @@ class Player final : public platform::Component {
   void HandleUiStateChanged(UIManager::State oldState, UIManager::State newState);
 
   platform::Event<platform::Transform&> onWin;
+  // Raised when the runner moves onto the finish (the screens show the finish tutorial).
+  platform::Event<> onFinishModeBegan;
+  // Raised by a pickup the body takes, with the pickup's world position (the screens fly a coin
+  // from there). The screens sit above the runner and the pickups, so both reach them this way.
+  platform::Event<const platform::Vec3&> onPickup;
 
  protected:
   void OnCreate() override;

@@ -1,5 +1,7 @@
 #include "game/ui/screen_types.h"
 
+#include "game/ui/money_animation.h"
+#include "game/ui/process_panel.h"
 #include "game/ui/start_fail_panels.h"
 #include "platform/data/registry.h"
 
@@ -14,6 +16,13 @@ void RegisterScreenTypes(platform::Registry& registry) {
       .Field("_buttonRestart", &FailPanel::_buttonRestart, platform::FieldFlags::Required);
   registry.Register<LevelWidget>("LevelWidget")
       .Field("_title", &LevelWidget::_title, platform::FieldFlags::Required);
+  registry.Register<ProcessPanel>("ProcessPanel")
+      .Field("_finishTutorial", &ProcessPanel::_finishTutorial, platform::FieldFlags::Required)
+      .Field("_levelTitle", &ProcessPanel::_levelTitle, platform::FieldFlags::Required)
+      .Field("_moneyText", &ProcessPanel::_moneyText, platform::FieldFlags::Required);
+  registry.Register<MoneyAnimation>("MoneyAnimation")
+      .Field("_moneyTarget", &MoneyAnimation::_moneyTarget, platform::FieldFlags::Required)
+      .Field("_moneyImage", &MoneyAnimation::_moneyImage, platform::FieldFlags::Required);
 }
 
 }  // namespace game

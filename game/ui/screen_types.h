@@ -6,7 +6,7 @@ class Registry;
 
 namespace game {
 
-// The start and fail screens and the level label.
+// The screens: start, in-run (with its coin flight) and fail, and the level label.
 void RegisterScreenTypes(platform::Registry& registry);
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/core/money_manager.h"
 #include "game/core/panel.h"
 #include "game/core/ui_manager.h"
+#include "game/ui/screen_texts.h"
 #include "platform/core/scene.h"
 #include "platform/prefs/prefs.h"
 
@@ -25,12 +26,11 @@ void StartPanel::OnFirstFrame() {
 
 void StartPanel::HandleOnPanelShow() {
   if (_money) {
-    _money->SetText(fmt::format("{}<sprite index=0>",
-                                MoneyManager::GetMoney(GetScene().System<platform::Prefs>())));
+    _money->SetText(MoneyText(MoneyManager::GetMoney(GetScene().System<platform::Prefs>())));
   }
   if (_levelTitle) {
     if (LevelManager* levels = LevelManager::Default()) {
-      _levelTitle->SetText(fmt::format("Level {}", levels->CurrentLevelCount()));
+      _levelTitle->SetText(LevelTitleText(levels->CurrentLevelCount()));
     }
   }
 }

@@ -111,7 +111,7 @@ TEST_F(FirstLoop, TheStartButtonStartsTheRunAndTheScreensFade) {
                         "CanvasGroup on Screens/Process")
                       .Alpha(),
                   1.0f);
-  EXPECT_EQ(LabelText("Screens/Process/Safe/Level"), "level 1");
+  EXPECT_EQ(LabelText("Screens/Process/Safe/Level"), "Level 1");
   Frames(60);
   EXPECT_TRUE(Found(Player::Default(), "Player").IsMoving());
 }
