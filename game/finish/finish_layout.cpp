@@ -1,0 +1,39 @@
+#include "game/finish/finish_layout.h"
+
+#include <algorithm>
+
+namespace game {
+
+float StageFraction(int index, int stageCount) {
+  if (stageCount <= 1) return 0.0f;
+  return static_cast<float>(index) / static_cast<float>(stageCount - 1);
+}
+
+float StageLength(const FinishShape& shape, int index) {
+  float length = 0.0f;
+  for (int j = index; j < shape.stageCount; ++j) {
+    const float t = std::clamp(StageFraction(j, shape.stageCount), 0.0f, 1.0f);
+    length += shape.stageLenMax + (shape.stageLenMin - shape.stageLenMax) * t;
+  }
+  return length;
+}
+
+StageLayout LayOutStage(const FinishShape& shape, int index) {
+  StageLayout stage;
+  stage.length = StageLength(shape, index);
+  stage.localScale = {shape.roadWidth, shape.roadHeight, stage.length};
+  // Every stage ends where the lowest one does, 2 × its length from the path's start.
+  const float z = 2.0f * StageLength(shape, 0) - stage.length;
+  stage.localPosition = {0.0f, shape.stageHeight * static_cast<float>(index), z};
+  return stage;
+}
+
+float FinishPathLength(const FinishShape& shape) { return 2.0f * StageLength(shape, 0); }
+
+std::string StageLabelText(int index) { return "x" + std::to_string(index + 1); }
+
+platform::Vec3 LabelScaleOn(const platform::Vec3& blockScale) {
+  return {1.0f / blockScale.x, 1.0f / blockScale.z, 1.0f / blockScale.y};
+}
+
+}  // namespace game
