@@ -63,6 +63,8 @@ class Finish final : public platform::Component {
   platform::Transform* StageHolder() const { return _stageHolder.Get(); }
   platform::Template* StagePrefab() const { return _stagePrefab.Get(); }
   platform::Template* NumPrefab() const { return _numPrefab.Get(); }
+  platform::MaterialAsset* TopMaterial() const { return _topMaterial.Get(); }
+  platform::MaterialAsset* BottomMaterial() const { return _bottomMaterial.Get(); }
 
  protected:
   void OnCreate() override { _default = this; }

@@ -10,12 +10,13 @@ float StageFraction(int index, int stageCount) {
 }
 
 float StageLength(const FinishShape& shape, int index) {
-  float length = 0.0f;
+  // Summed in double, so that additions such as 2.5 … 1.5 give the round lengths they add up to.
+  double length = 0.0;
   for (int j = index; j < shape.stageCount; ++j) {
-    const float t = std::clamp(StageFraction(j, shape.stageCount), 0.0f, 1.0f);
-    length += shape.stageLenMax + (shape.stageLenMin - shape.stageLenMax) * t;
+    const double t = std::clamp(static_cast<double>(StageFraction(j, shape.stageCount)), 0.0, 1.0);
+    length += shape.stageLenMax + (static_cast<double>(shape.stageLenMin) - shape.stageLenMax) * t;
   }
-  return length;
+  return static_cast<float>(length);
 }
 
 StageLayout LayOutStage(const FinishShape& shape, int index) {
