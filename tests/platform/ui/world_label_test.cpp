@@ -8,7 +8,6 @@
 
 #include "bench/alloc_counter.h"
 #include "platform/core/rotation.h"
-#include "platform/core/rotation.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_world.h"
 #include "platform/tween/tweens.h"
