@@ -44,6 +44,8 @@ FinishShape Finish::Shape() const {
 }
 
 void Finish::OnFirstFrame() {
+  // Built now, the finish path's curve is ready when the runner steps onto it mid-run.
+  if (const platform::Path* spline = _spline.Get()) spline->Curve();
   _stages.clear();
   platform::Transform* holder = _stageHolder.Get();
   if (!holder) {

@@ -1,5 +1,7 @@
 #include "game/finish/finish_layout.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace game {
@@ -31,7 +33,7 @@ StageLayout LayOutStage(const FinishShape& shape, int index) {
 
 float FinishPathLength(const FinishShape& shape) { return 2.0f * StageLength(shape, 0); }
 
-std::string StageLabelText(int index) { return "x" + std::to_string(index + 1); }
+std::string StageLabelText(int index) { return fmt::format("x{}", index + 1); }
 
 platform::Vec3 LabelScaleOn(const platform::Vec3& blockScale) {
   return {1.0f / blockScale.x, 1.0f / blockScale.z, 1.0f / blockScale.y};

@@ -90,7 +90,7 @@ void FindComponents(const Json& object, std::string& pointer, const std::string&
   if (!object.contains("children") || !object["children"].is_array()) return;
   const std::size_t length = pointer.size();
   for (std::size_t i = 0; i < object["children"].size(); ++i) {
-    pointer += "/children/" + std::to_string(i);
+    pointer += fmt::format("/children/{}", i);
     FindComponents(object["children"][i], pointer, type, found);
     pointer.resize(length);
   }
@@ -145,7 +145,7 @@ std::optional<std::string> PointerOf(const platform::Object& target, platform::O
     const std::size_t fromTemplate = TemplateChildren(*object, *json);
     if (*it < fromTemplate || !json->contains("children")) return std::nullopt;
     const std::size_t index = *it - fromTemplate;
-    pointer += "/children/" + std::to_string(index);
+    pointer += fmt::format("/children/{}", index);
     object = &object->GetTransform().Child(*it).Owner();
     json = &(*json)["children"][index];
   }
@@ -258,7 +258,7 @@ GenerateFinishReport GenerateFinish(const GenerateFinishOptions& options) {
   for (std::size_t i = 0; i < finishJson["components"].size(); ++i) {
     if (finishJson["components"][i].value("type", "") == "Finish") finishComponent = i;
   }
-  const std::string finishPointer = finishes[0] + "/components/" + std::to_string(finishComponent);
+  const std::string finishPointer = fmt::format("{}/components/{}", finishes[0], finishComponent);
 
   // The level is built under an inactive object: nothing in it starts, as in an editor.
   platform::Scene scene;
@@ -330,13 +330,13 @@ GenerateFinishReport GenerateFinish(const GenerateFinishOptions& options) {
           child.contains("template") && (child.value("template", "") == stagePrefab.AssetName() ||
                                          child.value("name", "").starts_with("Stage "));
       if (generated) continue;
-      const auto span = index->Value(*holderPointer + "/children/" + std::to_string(i));
+      const auto span = index->Value(fmt::format("{}/children/{}", *holderPointer, i));
       if (!span) continue;
       // The comment written just before a kept child stays with it.
       const std::string siblings = *holderPointer + "/children";
       const std::size_t gapStart = i == 0
                                        ? index->Value(siblings)->begin + 1
-                                       : index->Value(siblings + "/" + std::to_string(i - 1))->end;
+                                       : index->Value(fmt::format("{}/{}", siblings, i - 1))->end;
       const std::string_view gap = std::string_view(*text).substr(gapStart, span->begin - gapStart);
       const std::size_t comment = std::min(gap.find("//"), gap.find("/*"));
       const std::size_t from = comment == std::string_view::npos ? span->begin : gapStart + comment;
@@ -367,7 +367,7 @@ GenerateFinishReport GenerateFinish(const GenerateFinishOptions& options) {
     const std::string number = std::to_string(i + 1);
     std::string entry = fmt::format(
         "{{\"template\": {}, \"name\": {}, \"layer\": {},\n{} \"transform\": {}",
-        Quoted(stagePrefab.AssetName()), Quoted("Stage " + number),
+        Quoted(stagePrefab.AssetName()), Quoted(fmt::format("Stage {}", number)),
         Quoted(scene.LayerName(block.Layer())), inner, TransformText(block.GetTransform()));
     std::vector<std::string> materials;
     for (const platform::MaterialAsset* asset : {finish->TopMaterial(), finish->BottomMaterial()}) {
@@ -386,7 +386,7 @@ GenerateFinishReport GenerateFinish(const GenerateFinishOptions& options) {
     entry += fmt::format(
         ",\n{0} \"children\": [\n{0}   {{\"template\": {1}, \"name\": {2},\n{0}    \"transform\": "
         "{3}",
-        inner, Quoted(numPrefab.AssetName()), Quoted("Label " + number),
+        inner, Quoted(numPrefab.AssetName()), Quoted(fmt::format("Label {}", number)),
         TransformText(labelTransform));
     if (const platform::WorldLabel* text =
             label.GetComponentInChildren<platform::WorldLabel>(true)) {

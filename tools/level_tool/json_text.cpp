@@ -1,5 +1,7 @@
 #include "tools/level_tool/json_text.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -16,12 +18,12 @@ class JsonTextScanner {
   bool Scan(std::string& error) {
     std::string pointer;
     if (!Value(pointer, 0)) {
-      error = _error + " at byte " + std::to_string(_at);
+      error = fmt::format("{} at byte {}", _error, _at);
       return false;
     }
     SkipBlank();
     if (_at != _text.size()) {
-      error = "text after the root value at byte " + std::to_string(_at);
+      error = fmt::format("text after the root value at byte {}", _at);
       return false;
     }
     return true;
