@@ -4,7 +4,32 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "tools/level_tool/generate_finish.h"
 #include "tools/level_tool/validate.h"
+
+namespace {
+
+int RunGenerateFinish(const tools::GenerateFinishOptions& options) {
+  const tools::GenerateFinishReport report = tools::GenerateFinish(options);
+  if (!report.fatal.empty()) {
+    std::fprintf(stderr, "slimeline-tool: %s\n", report.fatal.c_str());
+    return 1;
+  }
+  for (const platform::DataError& error : report.errors.Errors()) {
+    std::printf("%s\n", platform::FormatError(error).c_str());
+  }
+  if (!report.errors.Empty()) {
+    std::printf("%s: nothing written, %zu errors\n", report.file.c_str(),
+                report.errors.Errors().size());
+    return 1;
+  }
+  for (const std::string& note : report.notes) std::printf("note: %s\n", note.c_str());
+  std::printf("%s: %d stages %s\n", report.file.c_str(), report.stages,
+              report.changed ? "written" : "already up to date");
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"The Slimeline level designer's tool."};
@@ -20,6 +45,16 @@ int main(int argc, char** argv) {
                               "Content folder (default: the build tree's content/)");
   validateCommand->add_option("files", validate.files,
                               "Files or asset names to check (default: the whole content folder)");
+  tools::GenerateFinishOptions generate{.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR,
+                                                    .installDir = SLIMELINE_INSTALL_CONTENT_DIR}};
+  CLI::App* generateCommand = cli.add_subcommand(
+      "generate-finish",
+      "Lay out a level's finish ramp (stage blocks, their labels, the finish path) from its "
+      "finish's settings and write it into the level file, leaving the rest of the file as it is");
+  generateCommand->add_option("--content", generate.content.explicitDir,
+                              "Content folder (default: the build tree's content/)");
+  generateCommand->add_option("file", generate.file, "The level file, or its asset name")
+      ->required();
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -29,6 +64,7 @@ int main(int argc, char** argv) {
 
   // Problems are the report itself: the engine's own log stays quiet.
   platform::SetConsoleLogging(false);
+  if (generateCommand->parsed()) return RunGenerateFinish(generate);
   const tools::ValidateReport report = tools::Validate(validate);
   if (!report.fatal.empty()) {
     std::fprintf(stderr, "slimeline-tool: %s\n", report.fatal.c_str());

@@ -9,6 +9,11 @@
 
 namespace game {
 
+platform::PathFollower* RunnerFollower() {
+  const Player* player = Player::Default();
+  return player ? player->Follower() : nullptr;
+}
+
 void Player::OnCreate() {
   _default = this;
   height = GameDataMain::Default()->startHeight;

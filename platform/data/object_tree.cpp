@@ -117,6 +117,15 @@ const ObjectDesc* FindDesc(const ObjectDesc* from, std::string_view path) {
         break;
       }
     }
+    // A placed template's own children come after its template's.
+    if (!next && from->nested) {
+      for (const ObjectDesc& child : from->children) {
+        if (child.EffectiveName() == name) {
+          next = &child;
+          break;
+        }
+      }
+    }
     from = next;
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
   }
@@ -192,7 +201,7 @@ bool ReadObject(const Json& value, std::string& pointer, DecodeContext& ctx, Obj
   const bool isInstance = value.contains("template");
   std::vector<std::string_view> allowed = {"name", "tag", "layer", "active", "transform"};
   if (isInstance) {
-    allowed.insert(allowed.end(), {"template", "overrides"});
+    allowed.insert(allowed.end(), {"template", "overrides", "children"});
   } else {
     allowed.insert(allowed.end(), {"components", "children"});
   }
@@ -252,14 +261,14 @@ bool ReadObject(const Json& value, std::string& pointer, DecodeContext& ctx, Obj
                     }) &&
            ok;
     }
-    return ok;
+  } else {
+    ok = ReadList(value, "components", pointer, ctx, out.components,
+                  [&](const Json& entry, ObjectDesc::ComponentDesc& component) {
+                    return ReadComponent(entry, pointer, ctx, component);
+                  }) &&
+         ok;
   }
-
-  ok = ReadList(value, "components", pointer, ctx, out.components,
-                [&](const Json& entry, ObjectDesc::ComponentDesc& component) {
-                  return ReadComponent(entry, pointer, ctx, component);
-                }) &&
-       ok;
+  // A placed template may get children of its own, after the template's.
   ok = ReadList(value, "children", pointer, ctx, out.children,
                 [&](const Json& entry, ObjectDesc& child) {
                   return ReadObject(entry, pointer, ctx, child, {}, depth + 1);
@@ -339,6 +348,7 @@ Object& Build(const ObjectDesc& desc, Scene& scene, Transform* parent, BuildStat
         }
       }
     }
+    for (const ObjectDesc& child : desc.children) Build(child, scene, &root.GetTransform(), state);
     return root;
   }
   Object& object = scene.CreateObject(desc.name.value_or("Object"), parent);

@@ -39,6 +39,7 @@ struct ObjectDesc {
   std::optional<Quat> rotation;
   std::optional<Vec3> scale;
   std::vector<ComponentDesc> components;
+  // On a template instance: children added after the template's own.
   std::vector<ObjectDesc> children;
   // Set when this object is an instance of another template.
   const Template* nested = nullptr;

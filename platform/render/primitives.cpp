@@ -361,4 +361,14 @@ MeshData GemMesh() {
   return FlatShaded(lathe);
 }
 
+MeshData FinishStageMesh() {
+  MeshData mesh;
+  AppendMesh(mesh, PlaneMesh(1.0f, 2.0f, 1), Mat4(1.0f), 0);
+  // The body stops a hair below the top face, so the two never fight over the same depth.
+  constexpr float GAP = 0.001f;
+  const Mat4 below = glm::translate(Mat4(1.0f), Vec3(0.0f, -0.5f - GAP * 0.5f, 0.0f));
+  AppendMesh(mesh, BoxMesh(Vec3(1.0f, 1.0f - GAP, 2.0f)), below, 1);
+  return mesh;
+}
+
 }  // namespace platform

@@ -45,6 +45,10 @@ struct ChestMeshes {
 ChestMeshes ChestMesh();
 // A little top hat standing on y = 0, about 0.6 tall: sub-mesh 0 the felt, 1 the band.
 MeshData HatMesh();
+// One step of a finish ramp: 1 wide (x −0.5 to 0.5), 2 long (z −1 to 1), 1 deep below its top
+// face at y = 0, so that a block's scale is its width, thickness and half its length. Sub-mesh 0
+// is the top face, sub-mesh 1 the sides and the bottom.
+MeshData FinishStageMesh();
 // A cut gem about 0.6 across, centred on the origin, flat shaded.
 MeshData GemMesh();
 

@@ -64,6 +64,7 @@ const std::vector<PrimitiveInfo>& Primitives() {
       {"chest", {"part"}},
       {"hat", {}},
       {"gem", {}},
+      {"finishStage", {}},
   };
   return PRIMITIVES;
 }
@@ -183,6 +184,7 @@ MeshData BuildMesh(const MeshRecipe& recipe) {
     data = recipe.part == "lid" ? std::move(chest.lid) : std::move(chest.base);
   }
   if (p == "hat") data = HatMesh();
+  if (p == "finishStage") data = FinishStageMesh();
   if (p == "gem") data = GemMesh();
   return recipe.flatShaded ? FlatShaded(data) : data;
 }

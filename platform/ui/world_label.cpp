@@ -70,8 +70,12 @@ std::optional<WorldLabel::Placement> WorldLabel::Place(const View& view,
                                                        const UiResources& resources) {
   if (!Alive() || !IsActiveAndEnabled() || _color.a <= 0.0f) return std::nullopt;
   const Transform& transform = GetTransform();
-  const Vec3 scale = glm::abs(transform.LossyScale());
-  const float worldSize = _fontSize * std::max({scale.x, scale.y, scale.z});
+  // The lengths of the world axes: a label turned flat on a stretched block (a finish stage's
+  // "x3") undoes that stretch with its own crossed scale, which a per-axis product would miss.
+  const Mat4& matrix = transform.LocalToWorld();
+  const float worldSize =
+      _fontSize * std::max({glm::length(Vec3(matrix[0])), glm::length(Vec3(matrix[1])),
+                            glm::length(Vec3(matrix[2]))});
   // Also catches a NaN scale from a degenerate tween.
   if (!(worldSize > 0.0f)) return std::nullopt;
   const Vec3 position = transform.Position();

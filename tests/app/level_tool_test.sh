@@ -44,4 +44,19 @@ code=$?
 code=$?
 [[ $code == 2 ]] || fail "no command exits $code, not 2"
 
+# generate-finish: the shipped levels are generated already, so a run changes no byte.
+cp -r "$content" "$scratch/fresh"
+"$tool" generate-finish --content "$scratch/fresh" "$scratch/fresh/levels/level1.json" >"$scratch/out" 2>&1 \
+  || fail "generate-finish fails on a shipped level: $(cat "$scratch/out")"
+cmp -s "$content/levels/level1.json" "$scratch/fresh/levels/level1.json" \
+  || fail "generate-finish changed a shipped level that was up to date"
+grep -q "already up to date" "$scratch/out" || fail "an unchanged level does not say so: $(cat "$scratch/out")"
+"$tool" generate-finish --content "$scratch/content" levels/level2 >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "generate-finish on a broken level exits $code, not 1"
+grep -q 'RoadSingletn' "$scratch/out" || fail "generate-finish hides the level's error: $(cat "$scratch/out")"
+"$tool" generate-finish >"$scratch/out" 2>&1
+code=$?
+[[ $code == 2 ]] || fail "generate-finish without a file exits $code, not 2"
+
 exit $((failures > 0))

@@ -9,25 +9,12 @@
 #include "platform/data/content_paths.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_loader.h"
+#include "tools/level_tool/content_file.h"
 
 namespace tools {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The asset name of a file inside the content folder ("levels/level1"), or nothing when the file
-// lies outside it.
-std::optional<std::string> AssetNameOf(const fs::path& root, const std::string& file) {
-  std::error_code error;
-  fs::path path = fs::weakly_canonical(fs::absolute(file), error);
-  if (error) return std::nullopt;
-  const fs::path base = fs::weakly_canonical(root, error);
-  const fs::path relative = path.lexically_relative(base);
-  if (relative.empty() || *relative.begin() == "..") return std::nullopt;
-  fs::path name = relative;
-  if (name.extension() == ".json") name.replace_extension();
-  return name.generic_string();
-}
 
 // Every JSON file of the content folder, as asset names, in a stable order.
 std::vector<std::string> AllAssetNames(const fs::path& root) {
@@ -66,7 +53,7 @@ ValidateReport Validate(const ValidateOptions& options) {
     names = AllAssetNames(paths->Root());
   } else {
     for (const std::string& file : options.files) {
-      const bool isPath = file.ends_with(".json") || file.find('/') == 0 || file.starts_with(".");
+      const bool isPath = IsFilePath(file);
       std::optional<std::string> name =
           isPath ? AssetNameOf(paths->Root(), file) : std::optional<std::string>(file);
       if (!name) {

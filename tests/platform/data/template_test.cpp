@@ -200,6 +200,31 @@ TEST_F(TemplateTest, NestedTemplatesTakeOverridesAndCanBePointedInto) {
   EXPECT_EQ(gemShine->speedAtCreate, 3.0f);
 }
 
+TEST_F(TemplateTest, APlacedTemplateCanHoldChildrenOfItsOwnAfterItsTemplates) {
+  _content.Write("templates/pickup.json", R"({"format": "slimeline-template", "version": 1,
+    "name": "Pickup", "children": [{"name": "Shine"}]})");
+  _content.Write("templates/level.json", R"({"format": "slimeline-template", "version": 1,
+    "components": [{"type": "Probe", "target": "Gem/Label"}],
+    "children": [
+      {"template": "templates/pickup", "name": "Gem",
+       "children": [{"name": "Label", "transform": {"position": [0, 1, 0]},
+                     "components": [{"type": "Probe", "speed": 2, "target": "Gem"}]}]}
+    ]})");
+  const Template* level = Load("templates/level");
+  ASSERT_NE(level, nullptr);
+  Object& root = Instantiate(*level, _scene);
+  Object& gem = Found(root.FindChild("Gem"), "object Gem");
+  ASSERT_EQ(gem.GetTransform().ChildCount(), 2u);
+  EXPECT_EQ(gem.GetTransform().Child(0).Owner().Name(), "Shine");
+  Object& label = gem.GetTransform().Child(1).Owner();
+  EXPECT_EQ(label.Name(), "Label");
+  EXPECT_EQ(label.GetTransform().LocalPosition(), Vec3(0, 1, 0));
+  const Probe& probe = Found(label.GetComponent<Probe>(), "Probe on the label");
+  EXPECT_EQ(probe.speed, 2.0f);
+  EXPECT_EQ(probe.target.Get(), &gem);
+  EXPECT_EQ(Found(root.GetComponent<Probe>(), "Probe on the level").target.Get(), &label);
+}
+
 TEST_F(TemplateTest, TemplatesAreLoadedOnceAndUnnamedOnesTakeTheirFileName) {
   _content.Write("templates/gem.json", R"({"format": "slimeline-template", "version": 1})");
   const Template* first = Load("templates/gem");

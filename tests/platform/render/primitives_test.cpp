@@ -104,6 +104,7 @@ const PrimitiveCase CASES[] = {
     {"hat", [] { return HatMesh(); }, 0.0f, true},
     {"chest_base", [] { return ChestMesh().base; }, 0.0f, true},
     {"chest_lid", [] { return ChestMesh().lid; }, 0.0f, true},
+    {"finish_stage", [] { return FinishStageMesh(); }, 0.0f, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Builders, Primitive, testing::ValuesIn(CASES), named_cases::CaseName{});
@@ -126,6 +127,24 @@ TEST(Primitives, CompositesKeepTheirPartsInSeparateSubMeshes) {
     EXPECT_LE(p.z, 0.05f);
     EXPECT_GE(p.y, -0.02f);
   }
+}
+
+TEST(Primitives, AFinishStageHangsBelowItsTopFaceAndSpansTwoAlongZ) {
+  const MeshData stage = FinishStageMesh();
+  ASSERT_EQ(stage.subMeshes.size(), 2u);
+  Vec3 low(1e9f), high(-1e9f);
+  for (const Vec3& p : stage.positions) {
+    low = glm::min(low, p);
+    high = glm::max(high, p);
+  }
+  EXPECT_EQ(low, Vec3(-0.5f, -1.0f, -1.0f));
+  EXPECT_EQ(high, Vec3(0.5f, 0.0f, 1.0f));
+  // Sub-mesh 0 is the top face alone: every one of its corners at y = 0, facing up.
+  for (std::uint32_t index : stage.subMeshes[0]) {
+    EXPECT_EQ(stage.positions[index].y, 0.0f);
+    EXPECT_EQ(stage.normals[index], Vec3(0.0f, 1.0f, 0.0f));
+  }
+  EXPECT_EQ(stage.subMeshes[1].size(), 36u);
 }
 
 TEST(Primitives, AppendMeshTransformsAndKeepsOutwardWinding) {

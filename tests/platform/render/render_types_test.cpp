@@ -327,10 +327,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadComponent{"UnknownPrimitive",
                      R"({"type": "MeshRenderer", "mesh": {"primitive": "teapot"}})",
                      "mesh/primitive: unknown primitive \"teapot\" (expected one of box, "
-                     "roundedBox, sphere, cylinder, capsule, cone, plane, torus, chest, hat, gem)"},
+                     "roundedBox, sphere, cylinder, capsule, cone, plane, torus, chest, hat, gem, "
+                     "finishStage)"},
         BadComponent{"MeshWithoutPrimitive", R"({"type": "MeshRenderer", "mesh": {"radius": 1}})",
                      "mesh: missing \"primitive\" (one of box, roundedBox, sphere, cylinder, "
-                     "capsule, cone, plane, torus, chest, hat, gem)"},
+                     "capsule, cone, plane, torus, chest, hat, gem, finishStage)"},
         BadComponent{"MeshAsText", R"({"type": "MeshRenderer", "mesh": "sphere"})",
                      "mesh: expected a mesh {\"primitive\": \"sphere\", ...} or null, got a "
                      "string"},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "platform/core/rotation.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_world.h"
 #include "platform/tween/tweens.h"
@@ -142,6 +143,21 @@ TEST(WorldLabel, GrowsWithTheLargestAxisOfItsWorldScale) {
     holder.GetTransform().SetLocalScale(scale);
     EXPECT_TRUE(s.Frame().vertices.empty());
   }
+}
+
+TEST(WorldLabel, TurnedFlatOnAStretchedBlockKeepsItsOwnSize) {
+  WorldLabelScene s;
+  const Box2 plain = s.Glyphs();
+  // A finish stage 3 wide, 0.5 thick and 20 long, its label turned onto the top face with the
+  // block's scale undone (y and z crossed by the turn).
+  Object& block = s.ui.scene.CreateObject("block");
+  block.GetTransform().SetPosition({0.0f, 0.0f, 10.0f});
+  block.GetTransform().SetLocalScale({3.0f, 0.5f, 20.0f});
+  s.object.GetTransform().SetParent(&block.GetTransform(), false);
+  s.object.GetTransform().SetLocalPosition(Vec3(0.0f));
+  s.object.GetTransform().SetLocalRotation(Euler(90.0f, 0.0f, 0.0f));
+  s.object.GetTransform().SetLocalScale({1.0f / 3.0f, 1.0f / 20.0f, 2.0f});
+  EXPECT_NEAR(s.Glyphs().Size().y, plain.Size().y, 0.01f * plain.Size().y);
 }
 
 TEST(WorldLabel, ColourAndItsAlphaReachTheQuads) {
