@@ -202,8 +202,23 @@ bool ReadInteger(const Json& value, const std::string& pointer, DecodeContext& c
     Expected(ctx, pointer, "a whole number", value);
     return false;
   }
-  ctx.Error(pointer, "expected a whole number between " + std::to_string(min) + " and " +
+  ctx.Error(pointer, "expected a whole number from " + std::to_string(min) + " to " +
                          std::to_string(max) + ", got " + value.dump());
+  return false;
+}
+
+bool CheckRange(double number, const Json& value, const std::string& pointer, DecodeContext& ctx,
+                const Range& range) {
+  if (number >= range.min && number <= range.max) return true;
+  std::string bounds;
+  if (!std::isfinite(range.max)) {
+    bounds = fmt::format("of at least {}", range.min);
+  } else if (!std::isfinite(range.min)) {
+    bounds = fmt::format("of at most {}", range.max);
+  } else {
+    bounds = fmt::format("from {} to {}", range.min, range.max);
+  }
+  ctx.Error(pointer, "expected a number " + bounds + ", got " + value.dump());
   return false;
 }
 

@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"UnknownImageType", R"({"type": "Image", "imageType": "Tiled"})",
                  "imageType: expected one of Simple, Sliced, got \"Tiled\""},
         BadValue{"SpriteIndexOutOfRange", R"({"type": "Image", "sprite": 18})",
-                 "sprite: expected a whole number between -1 and 17, got 18"},
+                 "sprite: expected a whole number from -1 to 17, got 18"},
         BadValue{"UnknownSpriteName", R"({"type": "Image", "sprite": "coins"})",
                  "sprite: expected one of coin, chest, hand, star, heart, play, restart, next, "
                  "sound_on, sound_off, music, check, close, pause, white, rounded_rect, "
