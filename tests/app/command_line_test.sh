@@ -59,6 +59,15 @@ code=$?
 [[ $code == 1 ]] || fail "an empty level list exits $code, not 1"
 grep -q 'scene.json: expected a LevelManager' "$scratch/out" || fail "an empty level list is not explained: $(cat "$scratch/out")"
 
+# A reference to a component its object does not have: reported, and the run is a failure.
+broken_copy
+sed -i 's|"_partsOnStick": "Stick Splash"|"_partsOnStick": "Body/HeadAnchor"|' "$scratch/copy/templates/runner.json"
+"$game" --headless --autoplay --level 0 --seconds 5 --content "$scratch/copy" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "a component reference of the wrong type exits $code, not 1"
+grep -q 'runner.json:[0-9]*: .*_partsOnStick: .*ParticleSystem' "$scratch/out" \
+  || fail "a component reference of the wrong type is not reported at its place: $(cat "$scratch/out")"
+
 "$game" --headless --autoplay --level 7 >"$scratch/out" 2>&1
 code=$?
 [[ $code == 2 ]] || fail "--level past the list exits $code, not 2"
