@@ -58,7 +58,9 @@ bool ReadTransform(const Json& value, std::string& pointer, DecodeContext& ctx, 
                [&](const Json& v) {
                  Vec3 scale;
                  if (v.is_number()) {
-                   scale = Vec3(v.get<float>());
+                   float uniform = 1.0f;
+                   if (!reflect::ReadFloat(v, pointer, ctx, uniform)) return false;
+                   scale = Vec3(uniform);
                  } else if (!reflect::ReadFloats(v, pointer, ctx, &scale[0], 3)) {
                    return false;
                  }

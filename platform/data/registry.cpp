@@ -179,6 +179,17 @@ bool ReadNumber(const Json& value, const std::string& pointer, DecodeContext& ct
   return true;
 }
 
+bool ReadFloat(const Json& value, const std::string& pointer, DecodeContext& ctx, float& out) {
+  double number = 0.0;
+  if (!ReadNumber(value, pointer, ctx, number)) return false;
+  out = static_cast<float>(number);
+  if (!std::isfinite(out)) {
+    ctx.Error(pointer, "the number is too large");
+    return false;
+  }
+  return true;
+}
+
 bool ReadInteger(const Json& value, const std::string& pointer, DecodeContext& ctx,
                  std::int64_t min, std::int64_t max, std::int64_t& out) {
   if (value.is_number_integer()) {
@@ -256,9 +267,7 @@ bool ReadFloats(const Json& value, const std::string& pointer, DecodeContext& ct
   for (int i = 0; i < count; ++i) {
     std::string itemPointer = pointer;
     AppendPointerIndex(itemPointer, static_cast<std::size_t>(i));
-    double number = 0.0;
-    ok = ReadNumber(value[static_cast<std::size_t>(i)], itemPointer, ctx, number) && ok;
-    out[i] = static_cast<float>(number);
+    ok = ReadFloat(value[static_cast<std::size_t>(i)], itemPointer, ctx, out[i]) && ok;
   }
   return ok;
 }
@@ -442,9 +451,7 @@ bool ReadGradient(const Json& value, std::string& pointer, DecodeContext& ctx, G
                       return false;
                     }
                     AppendPointerKey(p, "alpha");
-                    double alpha = 1.0;
-                    keyOk = ReadNumber(item["alpha"], p, ctx, alpha) && keyOk;
-                    key.alpha = static_cast<float>(alpha);
+                    keyOk = ReadFloat(item["alpha"], p, ctx, key.alpha) && keyOk;
                     p.resize(length);
                     return keyOk;
                   }) &&

@@ -293,6 +293,8 @@ class Registry {
 namespace reflect {
 
 bool ReadNumber(const Json& value, const std::string& pointer, DecodeContext& ctx, double& out);
+// A number that must also fit a float: 1e308 is a double but would be an infinite float.
+bool ReadFloat(const Json& value, const std::string& pointer, DecodeContext& ctx, float& out);
 bool ReadInteger(const Json& value, const std::string& pointer, DecodeContext& ctx,
                  std::int64_t min, std::int64_t max, std::int64_t& out);
 // False (and an error) when `number`, as the file wrote it in `value`, is outside `range`.
@@ -359,14 +361,18 @@ struct PlainCodec {
 template <std::floating_point F>
 struct Codec<F> : PlainCodec<F> {
   static bool Decode(const Json& j, std::string& pointer, DecodeContext& ctx, F& out) {
-    double value = 0.0;
-    if (!reflect::ReadNumber(j, pointer, ctx, value)) return false;
-    out = static_cast<F>(value);
-    if (!std::isfinite(out)) {
-      ctx.Error(pointer, "the number is too large");
-      return false;
+    if constexpr (std::same_as<F, float>) {
+      return reflect::ReadFloat(j, pointer, ctx, out);
+    } else {
+      double value = 0.0;
+      if (!reflect::ReadNumber(j, pointer, ctx, value)) return false;
+      out = static_cast<F>(value);
+      if (!std::isfinite(out)) {
+        ctx.Error(pointer, "the number is too large");
+        return false;
+      }
+      return true;
     }
-    return true;
   }
 };
 

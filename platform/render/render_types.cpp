@@ -83,14 +83,14 @@ void SetDefaults(MeshRecipe& recipe) {
 
 bool ReadPositive(const Json& value, const std::string& pointer, DecodeContext& ctx, float& out,
                   bool allowZero = false) {
-  double number = 0.0;
-  if (!reflect::ReadNumber(value, pointer, ctx, number)) return false;
-  if (allowZero ? number < 0.0 : number <= 0.0) {
+  float number = 0.0f;
+  if (!reflect::ReadFloat(value, pointer, ctx, number)) return false;
+  if (allowZero ? number < 0.0f : number <= 0.0f) {
     ctx.Error(pointer, fmt::format("expected a number {} 0, got {}",
                                    allowZero ? "of at least" : "above", number));
     return false;
   }
-  out = static_cast<float>(number);
+  out = number;
   return true;
 }
 

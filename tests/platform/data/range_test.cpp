@@ -25,6 +25,9 @@ class Emitter final : public Component {
   float fade = 0.25f;
   Vec3 extent{1.0f};
   float free = 0.0f;
+  Vec3 offset{0.0f};
+  Quat turn = QuatIdentity();
+  Color tint;
 
  private:
   float _rate = 10.0f;
@@ -52,6 +55,9 @@ TEST_P(RangedFields, AreCheckedWhenTheFileIsRead) {
       .Field("fade", &Emitter::fade, NON_NEGATIVE)
       .Field("extent", &Emitter::extent, Range{0, 100})
       .Field("free", &Emitter::free)
+      .Field("offset", &Emitter::offset)
+      .Field("turn", &Emitter::turn)
+      .Field("tint", &Emitter::tint)
       .Property("rate", &Emitter::SetRate, Range{0, 10000});
   AssetStore store(ContentPaths(content.Dir()), registry);
 
@@ -88,6 +94,57 @@ const Case CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Ranges, RangedFields, testing::ValuesIn(CASES), named_cases::CaseName{});
+
+// A number that a double holds but a float does not: it would load as infinity.
+const Case HUGE_NUMBERS[] = {
+    {"InAVector", R"("offset": [0, 1e308, 0])",
+     ":3: /components/0/offset/1: the number is too large"},
+    {"InEulerAngles", R"("turn": [0, 0, 1e308])",
+     ":3: /components/0/turn/2: the number is too large"},
+    {"InAQuaternion", R"("turn": [0, 0, 1e39, 1])",
+     ":3: /components/0/turn/2: the number is too large"},
+    {"InAColour", R"("tint": [1, 1e300, 1])", ":3: /components/0/tint/1: the number is too large"},
+    {"InANumber", R"("free": -1e300)", ":3: /components/0/free: the number is too large"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Finite, RangedFields, testing::ValuesIn(HUGE_NUMBERS),
+                         named_cases::CaseName{});
+
+struct TransformCase {
+  const char* name;
+  std::string transform;
+  std::string error;
+};
+
+class TransformNumbers : public testing::TestWithParam<TransformCase> {};
+
+TEST_P(TransformNumbers, MustFitAFloat) {
+  const TransformCase& c = GetParam();
+  test::TempContent content;
+  content.Write("t.json",
+                "{\"format\": \"slimeline-template\", \"version\": 1,\n"
+                "\"transform\": " +
+                    c.transform + "}");
+  Registry registry;
+  AssetStore store(ContentPaths(content.Dir()), registry);
+  ErrorList errors;
+  EXPECT_EQ(store.LoadTemplate("t", errors), nullptr);
+  ASSERT_EQ(errors.Size(), 1u) << errors.ToString();
+  EXPECT_EQ(FormatError(errors[0]), content.Shown("t.json") + c.error);
+}
+
+const TransformCase TRANSFORMS[] = {
+    {"OneNumberScale", R"({"scale": 1e308})", ":2: /transform/scale: the number is too large"},
+    {"ScaleVector", R"({"scale": [1, 1, 1e308]})",
+     ":2: /transform/scale/2: the number is too large"},
+    {"Position", R"({"position": [1e308, 0, 0]})",
+     ":2: /transform/position/0: the number is too large"},
+    {"Rotation", R"({"rotation": [0, 1e308, 0]})",
+     ":2: /transform/rotation/1: the number is too large"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Transforms, TransformNumbers, testing::ValuesIn(TRANSFORMS),
+                         named_cases::CaseName{});
 
 }  // namespace
 }  // namespace platform
