@@ -57,7 +57,16 @@ PY
 "$game" --headless --seconds 1 --content "$scratch/copy" >"$scratch/out" 2>&1
 code=$?
 [[ $code == 1 ]] || fail "an empty level list exits $code, not 1"
-grep -q 'scene.json: expected a LevelManager' "$scratch/out" || fail "an empty level list is not explained: $(cat "$scratch/out")"
+grep -q 'scene.json:[0-9]*: expected a LevelManager' "$scratch/out" || fail "an empty level list is not explained: $(cat "$scratch/out")"
+
+# A start-up that publishes no tuning: one clear error, no crash at the runner's creation.
+broken_copy
+sed -i 's|"_dataHolders": \[[^]]*\]|"_dataHolders": []|' "$scratch/copy/scene.json"
+"$game" --headless --seconds 1 --content "$scratch/copy" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "a scene without tuning exits $code, not 1"
+grep -q 'scene.json:[0-9]*: expected a ScriptableInitializer whose _dataHolders publish a GameDataMain' "$scratch/out" \
+  || fail "a scene without tuning is not explained: $(cat "$scratch/out")"
 
 # A reference to a component its object does not have: reported, and the run is a failure.
 broken_copy

@@ -37,6 +37,24 @@ grep -q 'level1' "$scratch/out" && grep -q 'RoadSingletn' "$scratch/out" \
 code=$?
 [[ $code == 1 ]] || fail "a file outside the content folder exits $code, not 1"
 
+# What the game needs to start is checked too, by the game's own start-up check.
+rm -rf "$scratch/start" && cp -r "$content" "$scratch/start"
+sed -i 's|"_dataHolders": \[[^]]*\]|"_dataHolders": []|' "$scratch/start/scene.json"
+python3 - "$scratch/start/scene.json" <<'PY'
+import re, sys
+path = sys.argv[1]
+text = open(path).read()
+text = re.sub(r'"Levels": \[.*?\]', '"Levels": []', text, flags=re.S)
+open(path, "w").write(text)
+PY
+"$tool" validate --content "$scratch/start" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "a scene without tuning or levels exits $code, not 1"
+grep -q 'scene.json:[0-9]*: expected a ScriptableInitializer whose _dataHolders publish a GameDataMain' "$scratch/out" \
+  || fail "a scene without tuning is not reported: $(cat "$scratch/out")"
+grep -q 'scene.json:[0-9]*: expected a LevelManager' "$scratch/out" \
+  || fail "an empty level list is not reported: $(cat "$scratch/out")"
+
 "$tool" validate --no-such-flag >"$scratch/out" 2>&1
 code=$?
 [[ $code == 2 ]] || fail "a bad flag exits $code, not 2"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "game/game_session.h"
 #include "game/game_types.h"
 #include "platform/app/engine_types.h"
 #include "platform/data/asset_store.h"
@@ -84,6 +85,13 @@ ValidateReport Validate(const ValidateOptions& options) {
     if (name == "scene") continue;
     assets.Load(name, report.errors);
     ++report.filesChecked;
+  }
+  // Content that reads well is then started as the game starts it (nothing saved), so that
+  // what the game needs from the scene is checked by the same code.
+  if (report.errors.Empty() && options.files.empty()) {
+    game::GameSession::Open(
+        {.content = {.explicitDir = paths->Root().string()}, .keepPrefsInMemory = true},
+        &report.errors);
   }
   report.errors.SortByPlace();
   return report;
