@@ -132,6 +132,13 @@ bool HasComponent(const ObjectDesc& desc, const TypeInfo* type) {
   return false;
 }
 
+bool HasComponentThat(const ObjectDesc& desc, bool (*accepts)(const TypeInfo&)) {
+  for (const auto& component : desc.EffectiveComponents()) {
+    if (component.type && accepts(*component.type)) return true;
+  }
+  return false;
+}
+
 bool ReadOverride(const Json& entry, std::string& pointer, DecodeContext& ctx,
                   const Template& nested, ObjectDesc::OverrideDesc& out) {
   if (!entry.is_object()) {
@@ -293,6 +300,13 @@ void CheckReferences(DecodeContext& ctx, const std::vector<const ObjectDesc*>& r
       ctx.Errors().Add(
           {ref.file, ref.line, ref.pointer,
            "object \"" + ref.path + "\" has no " + ref.componentType->name + " component"});
+    } else if (ref.componentType && ref.accepts && !ref.accepts(*ref.componentType)) {
+      ctx.Errors().Add({ref.file, ref.line, ref.pointer,
+                        "object \"" + ref.path + "\" has no " + ref.componentType->name +
+                            " component that is a " + ref.wantedName});
+    } else if (!ref.componentType && ref.accepts && !HasComponentThat(*target, ref.accepts)) {
+      ctx.Errors().Add({ref.file, ref.line, ref.pointer,
+                        "object \"" + ref.path + "\" has no " + ref.wantedName + " component"});
     }
   }
 }

@@ -519,8 +519,10 @@ bool ReadPath(const Json& value, const std::string& pointer, DecodeContext& ctx,
 }  // namespace
 
 bool ReadObjectRef(const Json& value, std::string& pointer, DecodeContext& ctx, bool allowType,
-                   RefPath& out) {
+                   RefPath& out, bool (*accepts)(const TypeInfo&), std::string wantedName) {
   out = RefPath{};
+  out.accepts = accepts;
+  out.wantedName = std::move(wantedName);
   out.file = ctx.Document().File();
   out.line = ctx.Document().Line(pointer);
   out.pointer = pointer;

@@ -105,6 +105,10 @@ struct RefPath {
   bool isNull = true;
   std::string path;
   const TypeInfo* componentType = nullptr;  // the {"object", "type"} form: exactly this type
+  // Component references: whether a component of a registered type will do, and the name of
+  // the type the field holds, so that the reference is checked when the file is read.
+  bool (*accepts)(const TypeInfo& type) = nullptr;
+  std::string wantedName;
   std::string file;
   int line = 0;
   std::string pointer;
@@ -198,6 +202,22 @@ struct TypeInfo {
   std::function<void*(Component&)> instanceOf;
   // Data assets: a new, default one and the address its fields are written to.
   std::function<std::pair<std::unique_ptr<DataAsset>, void*>()> createAsset;
+  // Components: throws a null pointer of the registered type, so that IsA can ask the language
+  // whether a base is among its bases without building one.
+  void (*throwNull)() = nullptr;
+
+  template <class Base>
+  bool IsA() const {
+    if (!throwNull) return false;
+    try {
+      throwNull();
+    } catch (Base*) {
+      return true;
+    } catch (...) {
+      return false;
+    }
+    return false;
+  }
 
   const FieldInfo* FindField(std::string_view fieldName) const;
   // "_a, _b, _c", for messages.
@@ -321,8 +341,10 @@ bool ReadArray(const Json& value, const std::string& pointer, DecodeContext& ctx
                std::size_t& size);
 const Json& ArrayItem(const Json& array, std::size_t index);
 // `allowType`: the {"object": path, "type": name} form of component references.
+// `accepts` and `wantedName`: a component reference, checked against the tree once it is read.
 bool ReadObjectRef(const Json& value, std::string& pointer, DecodeContext& ctx, bool allowType,
-                   RefPath& out);
+                   RefPath& out, bool (*accepts)(const TypeInfo&) = nullptr,
+                   std::string wantedName = {});
 // Null JSON gives true and a null `out`.
 bool ReadAssetRef(const Json& value, const std::string& pointer, DecodeContext& ctx, Asset*& out);
 std::string AssetKindName(const Registry& registry, const Asset& asset);
@@ -530,8 +552,10 @@ requires std::is_base_of_v<Component, T>
 struct Codec<Ref<T>> {
   using Decoded = RefPath;
   static bool Decode(const Json& j, std::string& pointer, DecodeContext& ctx, RefPath& out) {
-    return reflect::ReadObjectRef(j, pointer, ctx, true, out);
+    return reflect::ReadObjectRef(j, pointer, ctx, true, out, &Accepts,
+                                  ctx.GetRegistry().DisplayName(typeid(T)));
   }
+  static bool Accepts(const TypeInfo& type) { return type.IsA<T>(); }
   static void Apply(Ref<T>& target, const RefPath& ref, ApplyContext& ctx) {
     target.Reset();
     if (ref.isNull) return;
@@ -735,6 +759,7 @@ TypeBuilder<T> Registry::Register(std::string name) {
     info.instanceOf = [](Component& component) -> void* {
       return static_cast<void*>(static_cast<T*>(&component));
     };
+    info.throwNull = [] { throw static_cast<T*>(nullptr); };
   } else if constexpr (std::is_base_of_v<DataAsset, T>) {
     info.kind = TypeKind::DataAsset;
     info.createAsset = []() -> std::pair<std::unique_ptr<DataAsset>, void*> {

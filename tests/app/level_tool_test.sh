@@ -37,6 +37,15 @@ grep -q 'level1' "$scratch/out" && grep -q 'RoadSingletn' "$scratch/out" \
 code=$?
 [[ $code == 1 ]] || fail "a file outside the content folder exits $code, not 1"
 
+# A component reference of the wrong type, written as a plain path, is found without building.
+rm -rf "$scratch/refs" && cp -r "$content" "$scratch/refs"
+sed -i 's|"_partsOnStick": "Stick Splash"|"_partsOnStick": "Body/HeadAnchor"|' "$scratch/refs/templates/runner.json"
+"$tool" validate --content "$scratch/refs" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "a component reference of the wrong type exits $code, not 1"
+grep -q 'runner.json:[0-9]*: /children/0/components/3/_partsOnStick: object "Body/HeadAnchor" has no ParticleSystem component' "$scratch/out" \
+  || fail "a component reference of the wrong type is not reported: $(cat "$scratch/out")"
+
 # What the game needs to start is checked too, by the game's own start-up check.
 rm -rf "$scratch/start" && cp -r "$content" "$scratch/start"
 sed -i 's|"_dataHolders": \[[^]]*\]|"_dataHolders": []|' "$scratch/start/scene.json"

@@ -224,18 +224,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "interactable: expected true or false, got a string"}),
     named_cases::CaseName{});
 
-TEST_F(UiTypesTest, AButtonTargetWithoutAGraphicIsReportedWhenBuilt) {
-  const Template* loaded = Load("target", R"({"format": "slimeline-template", "version": 1,
+TEST_F(UiTypesTest, AButtonTargetWithoutAGraphicIsReportedWhenRead) {
+  const ErrorList errors = Refused("target", R"({"format": "slimeline-template", "version": 1,
   "components": [{"type": "RectTransform"}, {"type": "Button", "target": "Empty"}],
   "children": [{"name": "Empty"}]})");
-  ASSERT_NE(loaded, nullptr);
-  ErrorList errors;
-  Object& root = Instantiate(*loaded, _ui.scene, nullptr, &errors);
   ASSERT_EQ(errors.Size(), 1u);
   EXPECT_EQ(FormatError(errors[0]), _content.Shown("target.json") +
                                         ":2: /components/1/target: object \"Empty\" has no "
                                         "Graphic component");
-  EXPECT_EQ(Found(root.GetComponent<Button>(), "Button on the root").TargetGraphic(), nullptr);
 }
 
 // A screen as a designer writes one: a fading group over a backdrop, a title and a play button at
