@@ -37,13 +37,15 @@ void RegisterCoreTypes(platform::Registry& registry) {
                                            {"Process", UIManager::State::Process},
                                            {"Win", UIManager::State::Win},
                                            {"Fail", UIManager::State::Fail}});
+  // An entry names its template; null leaves a gap that play steps over.
   registry.Register<Level>("Level")
-      .Field("LevelPrefab", &Level::LevelPrefab)
+      .Field("LevelPrefab", &Level::LevelPrefab, platform::FieldFlags::Required)
       .Field("SkyboxMaterial", &Level::SkyboxMaterial);
   registry.Register<LevelManager>("LevelManager")
       .Field("editorMode", &LevelManager::editorMode)
       .Field("CurrentLevelIndex", &LevelManager::CurrentLevelIndex, NON_NEGATIVE)
-      .Field("Levels", &LevelManager::Levels, platform::FieldFlags::Required);
+      .Field("Levels", &LevelManager::Levels, platform::Range{.min = 1},
+             platform::FieldFlags::Required);
   registry.Register<Panel>("Panel")
       .Field("_hideOnStart", &Panel::_hideOnStart)
       .Field("_animDuration", &Panel::_animDuration, NON_NEGATIVE);

@@ -233,6 +233,18 @@ bool CheckRange(double number, const Json& value, const std::string& pointer, De
   return false;
 }
 
+bool CheckCount(std::size_t count, const std::string& pointer, DecodeContext& ctx,
+                const Range& range) {
+  const auto number = static_cast<double>(count);
+  if (number >= range.min && number <= range.max) return true;
+  const std::string bounds =
+      std::isfinite(range.max)
+          ? fmt::format("{} to {} items", range.min, range.max)
+          : fmt::format("at least {} item{}", range.min, range.min == 1.0 ? "" : "s");
+  ctx.Error(pointer, "expected a list of " + bounds + ", got " + std::to_string(count));
+  return false;
+}
+
 bool ReadBool(const Json& value, const std::string& pointer, DecodeContext& ctx, bool& out) {
   if (!value.is_boolean()) {
     Expected(ctx, pointer, "true or false", value);

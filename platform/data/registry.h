@@ -87,7 +87,8 @@ struct TypeInfo;
 
 enum class FieldFlags { Optional, Required };
 
-// The values a number field accepts, both ends included; for a vector, each of its numbers. Every
+// The values a number field accepts, both ends included; for a vector, each of its numbers; for a
+// list, how many items it has. Every
 // count, size and rate a file sets has one, so that a slip cannot ask for gigabytes or a frame
 // that never ends. The loader reports a value outside it, and so does the validator.
 struct Range {
@@ -319,6 +320,9 @@ bool ReadInteger(const Json& value, const std::string& pointer, DecodeContext& c
                  std::int64_t min, std::int64_t max, std::int64_t& out);
 // False (and an error) when `number`, as the file wrote it in `value`, is outside `range`.
 bool CheckRange(double number, const Json& value, const std::string& pointer, DecodeContext& ctx,
+                const Range& range);
+// False (and an error) when a list of `count` items is not as long as `range` says.
+bool CheckCount(std::size_t count, const std::string& pointer, DecodeContext& ctx,
                 const Range& range);
 bool ReadBool(const Json& value, const std::string& pointer, DecodeContext& ctx, bool& out);
 bool ReadString(const Json& value, const std::string& pointer, DecodeContext& ctx,
@@ -609,12 +613,17 @@ inline constexpr bool IS_FLOAT_VECTOR = false;
 template <glm::length_t N>
 inline constexpr bool IS_FLOAT_VECTOR<glm::vec<N, float, glm::defaultp>> = true;
 template <class V>
-concept RangeCheckable = (std::is_arithmetic_v<V> && !std::same_as<V, bool>) || IS_FLOAT_VECTOR<V>;
+inline constexpr bool IS_LIST = false;
+template <class V>
+inline constexpr bool IS_LIST<std::vector<V>> = true;
+template <class V>
+concept RangeCheckable =
+    (std::is_arithmetic_v<V> && !std::same_as<V, bool>) || IS_FLOAT_VECTOR<V> || IS_LIST<V>;
 
 // Reads a value that must lie in `range`.
 template <RangeCheckable V>
-bool DecodeInRange(const Json& j, std::string& pointer, DecodeContext& ctx, V& out,
-                   const Range& range) {
+bool DecodeInRange(const Json& j, std::string& pointer, DecodeContext& ctx,
+                   typename Codec<V>::Decoded& out, const Range& range) {
   if constexpr (std::integral<V> && !std::same_as<V, bool>) {
     // Narrowed to what V holds, so the message names the bounds that really apply.
     const double typeMin = static_cast<double>(std::numeric_limits<V>::min());
@@ -629,6 +638,9 @@ bool DecodeInRange(const Json& j, std::string& pointer, DecodeContext& ctx, V& o
   } else if constexpr (std::floating_point<V>) {
     return Codec<V>::Decode(j, pointer, ctx, out) &&
            reflect::CheckRange(static_cast<double>(out), j, pointer, ctx, range);
+  } else if constexpr (IS_LIST<V>) {
+    return Codec<V>::Decode(j, pointer, ctx, out) &&
+           reflect::CheckCount(out.size(), pointer, ctx, range);
   } else {
     if (!Codec<V>::Decode(j, pointer, ctx, out)) return false;
     bool ok = true;

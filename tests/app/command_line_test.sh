@@ -57,7 +57,8 @@ PY
 "$game" --headless --seconds 1 --content "$scratch/copy" >"$scratch/out" 2>&1
 code=$?
 [[ $code == 1 ]] || fail "an empty level list exits $code, not 1"
-grep -q 'scene.json:[0-9]*: expected a LevelManager' "$scratch/out" || fail "an empty level list is not explained: $(cat "$scratch/out")"
+grep -q 'scene.json:[0-9]*: /objects/[0-9]*/components/[0-9]*/Levels: expected a list of at least 1 item, got 0' "$scratch/out" \
+  || fail "an empty level list is not explained at its place: $(cat "$scratch/out")"
 
 # A start-up that publishes no tuning: one clear error, no crash at the runner's creation.
 broken_copy

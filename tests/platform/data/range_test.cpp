@@ -28,6 +28,7 @@ class Emitter final : public Component {
   Vec3 offset{0.0f};
   Quat turn = QuatIdentity();
   Color tint;
+  std::vector<float> weights;
 
  private:
   float _rate = 10.0f;
@@ -58,6 +59,7 @@ TEST_P(RangedFields, AreCheckedWhenTheFileIsRead) {
       .Field("offset", &Emitter::offset)
       .Field("turn", &Emitter::turn)
       .Field("tint", &Emitter::tint)
+      .Field("weights", &Emitter::weights, Range{1, 3})
       .Property("rate", &Emitter::SetRate, Range{0, 10000});
   AssetStore store(ContentPaths(content.Dir()), registry);
 
@@ -91,6 +93,11 @@ const Case CASES[] = {
      ":3: /components/0/rate: expected a number from 0 to 10000, got 1000000000.0"},
     {"OneNumberOfAVector", R"("extent": [1, 200, 1])",
      ":3: /components/0/extent/1: expected a number from 0 to 100, got 200"},
+    {"AListOfAllowedLength", R"("weights": [1, 2, 3])", ""},
+    {"AnEmptyList", R"("weights": [])",
+     ":3: /components/0/weights: expected a list of 1 to 3 items, got 0"},
+    {"ALongList", R"("weights": [1, 2, 3, 4])",
+     ":3: /components/0/weights: expected a list of 1 to 3 items, got 4"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ranges, RangedFields, testing::ValuesIn(CASES), named_cases::CaseName{});
