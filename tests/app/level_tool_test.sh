@@ -54,6 +54,9 @@ code=$?
 [[ $code == 1 ]] || fail "a scene without tuning exits $code, not 1"
 grep -q 'scene.json:[0-9]*: expected a ScriptableInitializer whose _dataHolders publish a GameDataMain' "$scratch/out" \
   || fail "a scene without tuning is not reported: $(cat "$scratch/out")"
+# What the start-up logs on its way (the runner finds no tuning) is part of the report.
+grep -q 'scene.json:1: while starting the scene: .*no GameDataMain is published' "$scratch/out" \
+  || fail "an error logged while starting is not reported: $(cat "$scratch/out")"
 
 # The level list: empty, or an entry that names no template, reported at its place.
 levels_as() {
