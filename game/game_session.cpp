@@ -4,6 +4,7 @@
 
 #include "game/core/level_manager.h"
 #include "game/debug/debug_keys.h"
+#include "game/game_checks.h"
 #include "game/game_types.h"
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
@@ -13,7 +14,15 @@
 
 namespace game {
 
-std::unique_ptr<GameSession> GameSession::Open(const Options& options) {
+std::unique_ptr<GameSession> GameSession::Open(const Options& options,
+                                               platform::ErrorList* errors) {
+  const auto report = [errors](const platform::ErrorList& found) {
+    if (errors) {
+      errors->Append(found);
+    } else {
+      found.Log();
+    }
+  };
   std::string error;
   std::optional<platform::ContentPaths> paths =
       platform::ContentPaths::Find(options.content, error);
@@ -35,21 +44,14 @@ std::unique_ptr<GameSession> GameSession::Open(const Options& options) {
   scene.System<DebugKeysSwitch>().enabled = options.debugKeys;
   const platform::SceneLoadResult loaded = platform::LoadScene(scene, session->_assets);
   if (!loaded.Ok()) {
-    loaded.errors.Log();
+    report(loaded.errors);
     return nullptr;
   }
   platform::ApplySceneSettings(scene, loaded.settings);
-  // The game cannot start without a level: say so instead of showing an empty road.
-  const LevelManager* levels = LevelManager::Default();
-  const bool playable =
-      levels && std::any_of(levels->Levels.begin(), levels->Levels.end(),
-                            [](const Level& level) { return level.LevelPrefab.Get() != nullptr; });
-  if (!playable) {
-    platform::LogError(
-        "app.no_level",
-        "{}: expected a LevelManager whose Levels list has at least one entry "
-        "with a LevelPrefab",
-        session->_assets.Paths().Display(session->_assets.Paths().Root() / "scene.json"));
+  // Say what is missing instead of showing an empty road or failing at the first frame.
+  const platform::ErrorList missing = CheckGameStart(session->_assets.Paths());
+  if (!missing.Empty()) {
+    report(missing);
     return nullptr;
   }
   return session;

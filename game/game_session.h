@@ -25,9 +25,11 @@ class GameSession {
     bool debugKeys = false;          // --debug-keys: F2 fails the run, F3 cuts the body
   };
 
-  // Loads the scene from the content folder. Nothing (after logging every error) when the
-  // content folder or a file in it is broken.
-  static std::unique_ptr<GameSession> Open(const Options& options);
+  // Loads the scene from the content folder. Nothing (after logging every error, or adding it to
+  // `errors` when given) when the content folder or a file in it is broken, or when the scene
+  // lacks what the game needs to start.
+  static std::unique_ptr<GameSession> Open(const Options& options,
+                                           platform::ErrorList* errors = nullptr);
   ~GameSession();
 
   platform::Scene& GetScene() { return *_scene; }

@@ -55,9 +55,7 @@ int Autoplay(platform::Scene& scene, double seconds, platform::Vec2 screen, bool
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App cli{"Slimeline: a soft, stretchy slime on a curving road."};
   bool headless = false;
   bool autoplay = false;
@@ -219,4 +217,17 @@ int main(int argc, char** argv) {
       return 1;
   }
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = Run(argc, argv);
+  // A content error the game played on through (a reference that leads nowhere, a value it had
+  // to replace) still makes the run a failure for whoever started it.
+  if (status == 0 && platform::ErrorCount() > 0) {
+    std::fprintf(stderr, "slimeline: %zu error(s) logged above\n", platform::ErrorCount());
+    return 1;
+  }
+  return status;
 }

@@ -15,14 +15,14 @@ void RegisterBodyTypes(platform::Registry& registry) {
       .Field("velocity", &PieceToss::_velocity)
       .Field("spin", &PieceToss::_spin);
   registry.Register<StretchyBody>("StretchyBody")
-      .Field("_pointCount", &StretchyBody::_pointCount)
+      .Field("_pointCount", &StretchyBody::_pointCount, platform::Range{1, 256})
       .Field("_headModel", &StretchyBody::_headModel)
       .Field("_bodySpline", &StretchyBody::_bodySpline, platform::FieldFlags::Required)
       .Field("_cuttedBodyPrefab", &StretchyBody::_cuttedBodyPrefab, platform::FieldFlags::Required);
   registry.Register<CuttedBodyPart>("CuttedBodyPart");
   registry.Register<BodyColliders>("BodyColliders")
-      .Field("_count", &BodyColliders::_count)
-      .Field("_radius", &BodyColliders::_radius);
+      .Field("_count", &BodyColliders::_count, platform::Range{1, 64})
+      .Field("_radius", &BodyColliders::_radius, platform::NON_NEGATIVE);
 }
 
 }  // namespace game

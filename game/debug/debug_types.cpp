@@ -9,7 +9,7 @@ namespace game {
 void RegisterDebugTypes(platform::Registry& registry) {
   registry.Register<DebugKeys>("DebugKeys");
   registry.Register<BodyDebugCut>("BodyDebugCut")
-      .Field("_cutFraction", &BodyDebugCut::_cutFraction);
+      .Field("_cutFraction", &BodyDebugCut::_cutFraction, platform::Range{0, 1});
 }
 
 }  // namespace game

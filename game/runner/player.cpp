@@ -3,6 +3,7 @@
 #include "game/core/game_data_main.h"
 #include "game/finish/finish.h"
 #include "game/runner/camera_manager.h"
+#include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/tween/tweens.h"
@@ -16,7 +17,16 @@ platform::PathFollower* RunnerFollower() {
 
 void Player::OnCreate() {
   _default = this;
-  height = GameDataMain::Default()->startHeight;
+  // Without published tuning the game refuses to start (see CheckGameStart); until then the
+  // runner stands still rather than reading through a null.
+  const GameDataMain* tuning = GameDataMain::Default();
+  if (!tuning) {
+    platform::LogError("runner.no_tuning",
+                       "{}: no GameDataMain is published; the start-up's ScriptableInitializer "
+                       "must list it in _dataHolders",
+                       Owner().Name());
+  }
+  height = tuning ? tuning->startHeight : 0.0f;
   _follower = GetComponent<platform::PathFollower>();
   _parts = GetComponent<PartHolder>();
 }
@@ -42,14 +52,15 @@ void Player::HandleUiStateChanged(UIManager::State oldState, UIManager::State ne
   if (!follower) return;
   StopSpeedRamp();
   platform::Ref<platform::PathFollower> target = follower;
-  _speedRamp = GetScene()
-                   .System<platform::Tweens>()
-                   .FloatTo([target] { return target ? target->FollowSpeed() : 0.0f; },
-                            [target](float speed) {
-                              if (target) target->SetFollowSpeed(speed);
-                            },
-                            GameDataMain::Default()->playerSpeed, 1.0f)
-                   .SetLink(*follower);
+  _speedRamp =
+      GetScene()
+          .System<platform::Tweens>()
+          .FloatTo([target] { return target ? target->FollowSpeed() : 0.0f; },
+                   [target](float speed) {
+                     if (target) target->SetFollowSpeed(speed);
+                   },
+                   GameDataMain::Default() ? GameDataMain::Default()->playerSpeed : 0.0f, 1.0f)
+          .SetLink(*follower);
 }
 
 void Player::StopSpeedRamp() {
@@ -65,7 +76,8 @@ void Player::PlayerFinished() {
   _isFinishMode = true;
   StopSpeedRamp();
   if (platform::PathFollower* follower = _follower.Get()) {
-    follower->SetFollowSpeed(GameDataMain::Default()->playerFinishSpeed);
+    const GameDataMain* tuning = GameDataMain::Default();
+    follower->SetFollowSpeed(tuning ? tuning->playerFinishSpeed : 0.0f);
     if (Finish* finish = Finish::Default()) follower->SetPath(finish->Spline());
     follower->SetPercent(0.0);
   }

@@ -15,6 +15,7 @@ struct LogState {
   std::vector<LogCapture*> captures;
   LogLevel level = LogLevel::Info;
   bool consoleEnabled = true;
+  std::size_t errors = 0;
 
   LogState() {
     console = std::make_shared<spdlog::logger>(
@@ -47,12 +48,15 @@ spdlog::level::level_enum ToSpdlog(LogLevel level) {
 
 void Log(LogLevel level, std::string_view id, std::string_view text) {
   LogState& state = State();
+  if (level == LogLevel::Error) ++state.errors;
   if (level < state.level) return;
   if (state.consoleEnabled) state.console->log(ToSpdlog(level), "{}", text);
   for (LogCapture* capture : state.captures) {
     capture->_records.push_back(LogRecord{level, std::string(id), std::string(text)});
   }
 }
+
+std::size_t ErrorCount() { return State().errors; }
 
 void SetLogLevel(LogLevel level) { State().level = level; }
 void SetConsoleLogging(bool enabled) { State().consoleEnabled = enabled; }

@@ -35,6 +35,10 @@ void LogError(std::string_view id, fmt::format_string<Args...> format, Args&&...
   Log(LogLevel::Error, id, fmt::format(format, std::forward<Args>(args)...));
 }
 
+// Error lines logged since the program started, heard or not: a run that logged one has failed,
+// even when it carried on.
+std::size_t ErrorCount();
+
 // Lines below this level reach neither the console nor listeners. Info by default.
 void SetLogLevel(LogLevel level);
 // When false the console sink stays quiet (listeners still hear everything).

@@ -58,7 +58,9 @@ bool ReadTransform(const Json& value, std::string& pointer, DecodeContext& ctx, 
                [&](const Json& v) {
                  Vec3 scale;
                  if (v.is_number()) {
-                   scale = Vec3(v.get<float>());
+                   float uniform = 1.0f;
+                   if (!reflect::ReadFloat(v, pointer, ctx, uniform)) return false;
+                   scale = Vec3(uniform);
                  } else if (!reflect::ReadFloats(v, pointer, ctx, &scale[0], 3)) {
                    return false;
                  }
@@ -135,6 +137,13 @@ const ObjectDesc* FindDesc(const ObjectDesc* from, std::string_view path) {
 bool HasComponent(const ObjectDesc& desc, const TypeInfo* type) {
   for (const auto& component : desc.EffectiveComponents()) {
     if (component.type == type) return true;
+  }
+  return false;
+}
+
+bool HasComponentThat(const ObjectDesc& desc, bool (*accepts)(const TypeInfo&)) {
+  for (const auto& component : desc.EffectiveComponents()) {
+    if (component.type && accepts(*component.type)) return true;
   }
   return false;
 }
@@ -300,6 +309,13 @@ void CheckReferences(DecodeContext& ctx, const std::vector<const ObjectDesc*>& r
       ctx.Errors().Add(
           {ref.file, ref.line, ref.pointer,
            "object \"" + ref.path + "\" has no " + ref.componentType->name + " component"});
+    } else if (ref.componentType && ref.accepts && !ref.accepts(*ref.componentType)) {
+      ctx.Errors().Add({ref.file, ref.line, ref.pointer,
+                        "object \"" + ref.path + "\" has no " + ref.componentType->name +
+                            " component that is a " + ref.wantedName});
+    } else if (!ref.componentType && ref.accepts && !HasComponentThat(*target, ref.accepts)) {
+      ctx.Errors().Add({ref.file, ref.line, ref.pointer,
+                        "object \"" + ref.path + "\" has no " + ref.wantedName + " component"});
     }
   }
 }

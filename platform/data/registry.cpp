@@ -179,6 +179,17 @@ bool ReadNumber(const Json& value, const std::string& pointer, DecodeContext& ct
   return true;
 }
 
+bool ReadFloat(const Json& value, const std::string& pointer, DecodeContext& ctx, float& out) {
+  double number = 0.0;
+  if (!ReadNumber(value, pointer, ctx, number)) return false;
+  out = static_cast<float>(number);
+  if (!std::isfinite(out)) {
+    ctx.Error(pointer, "the number is too large");
+    return false;
+  }
+  return true;
+}
+
 bool ReadInteger(const Json& value, const std::string& pointer, DecodeContext& ctx,
                  std::int64_t min, std::int64_t max, std::int64_t& out) {
   if (value.is_number_integer()) {
@@ -202,8 +213,35 @@ bool ReadInteger(const Json& value, const std::string& pointer, DecodeContext& c
     Expected(ctx, pointer, "a whole number", value);
     return false;
   }
-  ctx.Error(pointer, "expected a whole number between " + std::to_string(min) + " and " +
+  ctx.Error(pointer, "expected a whole number from " + std::to_string(min) + " to " +
                          std::to_string(max) + ", got " + value.dump());
+  return false;
+}
+
+bool CheckRange(double number, const Json& value, const std::string& pointer, DecodeContext& ctx,
+                const Range& range) {
+  if (number >= range.min && number <= range.max) return true;
+  std::string bounds;
+  if (!std::isfinite(range.max)) {
+    bounds = fmt::format("of at least {}", range.min);
+  } else if (!std::isfinite(range.min)) {
+    bounds = fmt::format("of at most {}", range.max);
+  } else {
+    bounds = fmt::format("from {} to {}", range.min, range.max);
+  }
+  ctx.Error(pointer, "expected a number " + bounds + ", got " + value.dump());
+  return false;
+}
+
+bool CheckCount(std::size_t count, const std::string& pointer, DecodeContext& ctx,
+                const Range& range) {
+  const auto number = static_cast<double>(count);
+  if (number >= range.min && number <= range.max) return true;
+  const std::string bounds =
+      std::isfinite(range.max)
+          ? fmt::format("{} to {} items", range.min, range.max)
+          : fmt::format("at least {} item{}", range.min, range.min == 1.0 ? "" : "s");
+  ctx.Error(pointer, "expected a list of " + bounds + ", got " + std::to_string(count));
   return false;
 }
 
@@ -241,9 +279,7 @@ bool ReadFloats(const Json& value, const std::string& pointer, DecodeContext& ct
   for (int i = 0; i < count; ++i) {
     std::string itemPointer = pointer;
     AppendPointerIndex(itemPointer, static_cast<std::size_t>(i));
-    double number = 0.0;
-    ok = ReadNumber(value[static_cast<std::size_t>(i)], itemPointer, ctx, number) && ok;
-    out[i] = static_cast<float>(number);
+    ok = ReadFloat(value[static_cast<std::size_t>(i)], itemPointer, ctx, out[i]) && ok;
   }
   return ok;
 }
@@ -427,9 +463,7 @@ bool ReadGradient(const Json& value, std::string& pointer, DecodeContext& ctx, G
                       return false;
                     }
                     AppendPointerKey(p, "alpha");
-                    double alpha = 1.0;
-                    keyOk = ReadNumber(item["alpha"], p, ctx, alpha) && keyOk;
-                    key.alpha = static_cast<float>(alpha);
+                    keyOk = ReadFloat(item["alpha"], p, ctx, key.alpha) && keyOk;
                     p.resize(length);
                     return keyOk;
                   }) &&
@@ -497,8 +531,10 @@ bool ReadPath(const Json& value, const std::string& pointer, DecodeContext& ctx,
 }  // namespace
 
 bool ReadObjectRef(const Json& value, std::string& pointer, DecodeContext& ctx, bool allowType,
-                   RefPath& out) {
+                   RefPath& out, bool (*accepts)(const TypeInfo&), std::string wantedName) {
   out = RefPath{};
+  out.accepts = accepts;
+  out.wantedName = std::move(wantedName);
   out.file = ctx.Document().File();
   out.line = ctx.Document().Line(pointer);
   out.pointer = pointer;

@@ -18,7 +18,8 @@
 //     registry.Register<Barrier>("Barrier")
 //         .Field("_damageDelay", &Barrier::_damageDelay)
 //         .Field("_cutColor", &Barrier::_cutColor)
-//         .Field("_target", &Barrier::_target, platform::FieldFlags::Required);
+//         .Field("_target", &Barrier::_target, platform::FieldFlags::Required)
+//         .Field("_hits", &Barrier::_hits, platform::Range{1, 10});
 //     registry.RegisterEnum<State>({{"Start", State::Start}, {"Win", State::Win}});
 //   }
 //
@@ -60,6 +61,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -85,6 +87,18 @@ struct TypeInfo;
 
 enum class FieldFlags { Optional, Required };
 
+// The values a number field accepts, both ends included; for a vector, each of its numbers; for a
+// list, how many items it has. Every
+// count, size and rate a file sets has one, so that a slip cannot ask for gigabytes or a frame
+// that never ends. The loader reports a value outside it, and so does the validator.
+struct Range {
+  double min = -std::numeric_limits<double>::infinity();
+  double max = std::numeric_limits<double>::infinity();
+};
+
+// Sizes, durations, distances: nothing below 0, no upper bound that a file could trip over.
+inline constexpr Range NON_NEGATIVE{0.0, std::numeric_limits<double>::infinity()};
+
 // The path of a reference to an object, or to a component on it, inside the same template or
 // scene, as the file wrote it, with where it was written. Resolved when the template is
 // instantiated.
@@ -92,6 +106,10 @@ struct RefPath {
   bool isNull = true;
   std::string path;
   const TypeInfo* componentType = nullptr;  // the {"object", "type"} form: exactly this type
+  // Component references: whether a component of a registered type will do, and the name of
+  // the type the field holds, so that the reference is checked when the file is read.
+  bool (*accepts)(const TypeInfo& type) = nullptr;
+  std::string wantedName;
   std::string file;
   int line = 0;
   std::string pointer;
@@ -185,6 +203,22 @@ struct TypeInfo {
   std::function<void*(Component&)> instanceOf;
   // Data assets: a new, default one and the address its fields are written to.
   std::function<std::pair<std::unique_ptr<DataAsset>, void*>()> createAsset;
+  // Components: throws a null pointer of the registered type, so that IsA can ask the language
+  // whether a base is among its bases without building one.
+  void (*throwNull)() = nullptr;
+
+  template <class Base>
+  bool IsA() const {
+    if (!throwNull) return false;
+    try {
+      throwNull();
+    } catch (Base*) {
+      return true;
+    } catch (...) {
+      return false;
+    }
+    return false;
+  }
 
   const FieldInfo* FindField(std::string_view fieldName) const;
   // "_a, _b, _c", for messages.
@@ -200,6 +234,10 @@ class TypeBuilder {
   template <class V, class C>
   requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string name, V C::*member,
                                                       FieldFlags flags = FieldFlags::Optional);
+  // A number (or a vector of numbers) that must lie in `range`.
+  template <class V, class C>
+  requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string name, V C::*member, Range range,
+                                                      FieldFlags flags = FieldFlags::Optional);
 
   // A value written through a setter, so that a loaded value is checked, clamped and passed on
   // exactly as when code sets it: Property("mass", &Rigidbody::SetMass). The setter takes the
@@ -207,16 +245,26 @@ class TypeBuilder {
   template <class C, class A>
   requires std::is_base_of_v<C, T> TypeBuilder& Property(std::string name, void (C::*setter)(A),
                                                          FieldFlags flags = FieldFlags::Optional);
+  template <class C, class A>
+  requires std::is_base_of_v<C, T> TypeBuilder& Property(std::string name, void (C::*setter)(A),
+                                                         Range range,
+                                                         FieldFlags flags = FieldFlags::Optional);
   // The same with the value type given and anything callable as setter(T&, V) — for a setter
   // that takes more than this one value: Property<float>("outlineWidth", [](Label& l, float w)
   // { l.SetOutline(l.OutlineColor(), w); }).
   template <class V, class F>
   requires std::invocable<F&, T&, V&&> TypeBuilder& Property(
       std::string name, F setter, FieldFlags flags = FieldFlags::Optional);
+  template <class V, class F>
+  requires std::invocable<F&, T&, V&&> TypeBuilder& Property(
+      std::string name, F setter, Range range, FieldFlags flags = FieldFlags::Optional);
 
  private:
   template <class V>
-  static FieldInfo Decoding(std::string name, FieldFlags flags);
+  static FieldInfo Decoding(std::string name, FieldFlags flags, std::optional<Range> range);
+  template <class V, class F>
+  TypeBuilder& AddProperty(std::string name, F setter, FieldFlags flags,
+                           std::optional<Range> range);
   TypeBuilder& Add(FieldInfo field);
 
   TypeInfo* _info;
@@ -266,8 +314,16 @@ class Registry {
 namespace reflect {
 
 bool ReadNumber(const Json& value, const std::string& pointer, DecodeContext& ctx, double& out);
+// A number that must also fit a float: 1e308 is a double but would be an infinite float.
+bool ReadFloat(const Json& value, const std::string& pointer, DecodeContext& ctx, float& out);
 bool ReadInteger(const Json& value, const std::string& pointer, DecodeContext& ctx,
                  std::int64_t min, std::int64_t max, std::int64_t& out);
+// False (and an error) when `number`, as the file wrote it in `value`, is outside `range`.
+bool CheckRange(double number, const Json& value, const std::string& pointer, DecodeContext& ctx,
+                const Range& range);
+// False (and an error) when a list of `count` items is not as long as `range` says.
+bool CheckCount(std::size_t count, const std::string& pointer, DecodeContext& ctx,
+                const Range& range);
 bool ReadBool(const Json& value, const std::string& pointer, DecodeContext& ctx, bool& out);
 bool ReadString(const Json& value, const std::string& pointer, DecodeContext& ctx,
                 std::string& out);
@@ -289,8 +345,10 @@ bool ReadArray(const Json& value, const std::string& pointer, DecodeContext& ctx
                std::size_t& size);
 const Json& ArrayItem(const Json& array, std::size_t index);
 // `allowType`: the {"object": path, "type": name} form of component references.
+// `accepts` and `wantedName`: a component reference, checked against the tree once it is read.
 bool ReadObjectRef(const Json& value, std::string& pointer, DecodeContext& ctx, bool allowType,
-                   RefPath& out);
+                   RefPath& out, bool (*accepts)(const TypeInfo&) = nullptr,
+                   std::string wantedName = {});
 // Null JSON gives true and a null `out`.
 bool ReadAssetRef(const Json& value, const std::string& pointer, DecodeContext& ctx, Asset*& out);
 std::string AssetKindName(const Registry& registry, const Asset& asset);
@@ -329,14 +387,18 @@ struct PlainCodec {
 template <std::floating_point F>
 struct Codec<F> : PlainCodec<F> {
   static bool Decode(const Json& j, std::string& pointer, DecodeContext& ctx, F& out) {
-    double value = 0.0;
-    if (!reflect::ReadNumber(j, pointer, ctx, value)) return false;
-    out = static_cast<F>(value);
-    if (!std::isfinite(out)) {
-      ctx.Error(pointer, "the number is too large");
-      return false;
+    if constexpr (std::same_as<F, float>) {
+      return reflect::ReadFloat(j, pointer, ctx, out);
+    } else {
+      double value = 0.0;
+      if (!reflect::ReadNumber(j, pointer, ctx, value)) return false;
+      out = static_cast<F>(value);
+      if (!std::isfinite(out)) {
+        ctx.Error(pointer, "the number is too large");
+        return false;
+      }
+      return true;
     }
-    return true;
   }
 };
 
@@ -494,8 +556,10 @@ requires std::is_base_of_v<Component, T>
 struct Codec<Ref<T>> {
   using Decoded = RefPath;
   static bool Decode(const Json& j, std::string& pointer, DecodeContext& ctx, RefPath& out) {
-    return reflect::ReadObjectRef(j, pointer, ctx, true, out);
+    return reflect::ReadObjectRef(j, pointer, ctx, true, out, &Accepts,
+                                  ctx.GetRegistry().DisplayName(typeid(T)));
   }
+  static bool Accepts(const TypeInfo& type) { return type.IsA<T>(); }
   static void Apply(Ref<T>& target, const RefPath& ref, ApplyContext& ctx) {
     target.Reset();
     if (ref.isNull) return;
@@ -543,16 +607,71 @@ struct Codec<Ref<T>> {
   static void Apply(Ref<T>& target, const Ref<T>& decoded, ApplyContext&) { target = decoded; }
 };
 
+// What a Range can bound: numbers and vectors of them.
+template <class V>
+inline constexpr bool IS_FLOAT_VECTOR = false;
+template <glm::length_t N>
+inline constexpr bool IS_FLOAT_VECTOR<glm::vec<N, float, glm::defaultp>> = true;
+template <class V>
+inline constexpr bool IS_LIST = false;
+template <class V>
+inline constexpr bool IS_LIST<std::vector<V>> = true;
+template <class V>
+concept RangeCheckable =
+    (std::is_arithmetic_v<V> && !std::same_as<V, bool>) || IS_FLOAT_VECTOR<V> || IS_LIST<V>;
+
+// Reads a value that must lie in `range`.
+template <RangeCheckable V>
+bool DecodeInRange(const Json& j, std::string& pointer, DecodeContext& ctx,
+                   typename Codec<V>::Decoded& out, const Range& range) {
+  if constexpr (std::integral<V> && !std::same_as<V, bool>) {
+    // Narrowed to what V holds, so the message names the bounds that really apply.
+    const double typeMin = static_cast<double>(std::numeric_limits<V>::min());
+    const double typeMax = std::min(static_cast<double>(std::numeric_limits<V>::max()),
+                                    static_cast<double>(std::numeric_limits<std::int64_t>::max()));
+    const auto min = static_cast<std::int64_t>(std::max(std::ceil(range.min), typeMin));
+    const auto max = static_cast<std::int64_t>(std::min(std::floor(range.max), typeMax));
+    std::int64_t value = 0;
+    if (!reflect::ReadInteger(j, pointer, ctx, min, max, value)) return false;
+    out = static_cast<V>(value);
+    return true;
+  } else if constexpr (std::floating_point<V>) {
+    return Codec<V>::Decode(j, pointer, ctx, out) &&
+           reflect::CheckRange(static_cast<double>(out), j, pointer, ctx, range);
+  } else if constexpr (IS_LIST<V>) {
+    return Codec<V>::Decode(j, pointer, ctx, out) &&
+           reflect::CheckCount(out.size(), pointer, ctx, range);
+  } else {
+    if (!Codec<V>::Decode(j, pointer, ctx, out)) return false;
+    bool ok = true;
+    const std::size_t length = pointer.size();
+    for (glm::length_t i = 0; i < V::length(); ++i) {
+      AppendPointerIndex(pointer, static_cast<std::size_t>(i));
+      ok = reflect::CheckRange(static_cast<double>(out[i]), reflect::ArrayItem(j, i), pointer, ctx,
+                               range) &&
+           ok;
+      pointer.resize(length);
+    }
+    return ok;
+  }
+}
+
 template <class T>
 template <class V>
-FieldInfo TypeBuilder<T>::Decoding(std::string name, FieldFlags flags) {
+FieldInfo TypeBuilder<T>::Decoding(std::string name, FieldFlags flags, std::optional<Range> range) {
   using Decoded = typename Codec<V>::Decoded;
   FieldInfo field;
   field.name = std::move(name);
   field.required = flags == FieldFlags::Required;
-  field.decode = [](const Json& j, std::string& pointer,
-                    DecodeContext& ctx) -> std::shared_ptr<const void> {
+  field.decode = [range](const Json& j, std::string& pointer,
+                         DecodeContext& ctx) -> std::shared_ptr<const void> {
     auto decoded = std::make_shared<Decoded>();
+    if constexpr (RangeCheckable<V>) {
+      if (range) {
+        if (!DecodeInRange<V>(j, pointer, ctx, *decoded, *range)) return nullptr;
+        return decoded;
+      }
+    }
     if (!Codec<V>::Decode(j, pointer, ctx, *decoded)) return nullptr;
     return decoded;
   };
@@ -576,7 +695,20 @@ template <class V, class C>
 requires std::is_base_of_v<C, T> TypeBuilder<T>
 &TypeBuilder<T>::Field(std::string name, V C::*member, FieldFlags flags) {
   using Decoded = typename Codec<V>::Decoded;
-  FieldInfo field = Decoding<V>(std::move(name), flags);
+  FieldInfo field = Decoding<V>(std::move(name), flags, std::nullopt);
+  field.apply = [member](void* instance, const void* decoded, ApplyContext& ctx) {
+    Codec<V>::Apply(static_cast<T*>(instance)->*member, *static_cast<const Decoded*>(decoded), ctx);
+  };
+  return Add(std::move(field));
+}
+
+template <class T>
+template <class V, class C>
+requires std::is_base_of_v<C, T> TypeBuilder<T>
+&TypeBuilder<T>::Field(std::string name, V C::*member, Range range, FieldFlags flags) {
+  static_assert(RangeCheckable<V>, "a Range bounds numbers and vectors of numbers");
+  using Decoded = typename Codec<V>::Decoded;
+  FieldInfo field = Decoding<V>(std::move(name), flags, range);
   field.apply = [member](void* instance, const void* decoded, ApplyContext& ctx) {
     Codec<V>::Apply(static_cast<T*>(instance)->*member, *static_cast<const Decoded*>(decoded), ctx);
   };
@@ -591,11 +723,33 @@ requires std::is_base_of_v<C, T> TypeBuilder<T>
 }
 
 template <class T>
+template <class C, class A>
+requires std::is_base_of_v<C, T> TypeBuilder<T>
+&TypeBuilder<T>::Property(std::string name, void (C::*setter)(A), Range range, FieldFlags flags) {
+  return Property<std::remove_cvref_t<A>>(std::move(name), setter, range, flags);
+}
+
+template <class T>
 template <class V, class F>
 requires std::invocable<F&, T&, V&&> TypeBuilder<T>
 &TypeBuilder<T>::Property(std::string name, F setter, FieldFlags flags) {
+  return AddProperty<V>(std::move(name), std::move(setter), flags, std::nullopt);
+}
+
+template <class T>
+template <class V, class F>
+requires std::invocable<F&, T&, V&&> TypeBuilder<T>
+&TypeBuilder<T>::Property(std::string name, F setter, Range range, FieldFlags flags) {
+  static_assert(RangeCheckable<V>, "a Range bounds numbers and vectors of numbers");
+  return AddProperty<V>(std::move(name), std::move(setter), flags, range);
+}
+
+template <class T>
+template <class V, class F>
+TypeBuilder<T>& TypeBuilder<T>::AddProperty(std::string name, F setter, FieldFlags flags,
+                                            std::optional<Range> range) {
   using Decoded = typename Codec<V>::Decoded;
-  FieldInfo field = Decoding<V>(std::move(name), flags);
+  FieldInfo field = Decoding<V>(std::move(name), flags, range);
   field.apply = [setter](void* instance, const void* decoded, ApplyContext& ctx) mutable {
     V value{};
     Codec<V>::Apply(value, *static_cast<const Decoded*>(decoded), ctx);
@@ -617,6 +771,7 @@ TypeBuilder<T> Registry::Register(std::string name) {
     info.instanceOf = [](Component& component) -> void* {
       return static_cast<void*>(static_cast<T*>(&component));
     };
+    info.throwNull = [] { throw static_cast<T*>(nullptr); };
   } else if constexpr (std::is_base_of_v<DataAsset, T>) {
     info.kind = TypeKind::DataAsset;
     info.createAsset = []() -> std::pair<std::unique_ptr<DataAsset>, void*> {

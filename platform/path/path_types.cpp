@@ -7,6 +7,14 @@
 
 namespace platform {
 
+namespace {
+
+// Each index up to the highest is a sub-mesh of its own, so the index is a count too.
+constexpr double MAX_MATERIAL_INDEX = 15;
+constexpr double MAX_RINGS_PER_SEGMENT = 64;
+
+}  // namespace
+
 void RegisterPathTypes(Registry& registry) {
   registry.RegisterEnum<ControlPointKind>(
       {{"SmoothMirrored", ControlPointKind::SmoothMirrored}, {"Broken", ControlPointKind::Broken}});
@@ -27,7 +35,7 @@ void RegisterPathTypes(Registry& registry) {
       .Field("position", &ControlPoint::position)
       .Field("color", &ControlPoint::color)
       .Field("normal", &ControlPoint::normal)
-      .Field("size", &ControlPoint::size)
+      .Field("size", &ControlPoint::size, NON_NEGATIVE)
       .Field("tangent", &ControlPoint::tangent)
       .Field("tangent2", &ControlPoint::tangent2);
   registry.Register<CurveSettings>("CurveSettings")
@@ -40,21 +48,21 @@ void RegisterPathTypes(Registry& registry) {
       .Field("color", &ProfilePoint::color);
   registry.Register<PathMeshChannel>("PathMeshChannel")
       .Field("enabled", &PathMeshChannel::enabled)
-      .Field("clipFrom", &PathMeshChannel::clipFrom)
-      .Field("clipTo", &PathMeshChannel::clipTo)
-      .Field("materialIndex", &PathMeshChannel::materialIndex);
+      .Field("clipFrom", &PathMeshChannel::clipFrom, Range{0, 1})
+      .Field("clipTo", &PathMeshChannel::clipTo, Range{0, 1})
+      .Field("materialIndex", &PathMeshChannel::materialIndex, Range{0, MAX_MATERIAL_INDEX});
   registry.Register<RoadProfileDesc>("RoadProfileDesc")
-      .Field("kerbWidth", &RoadProfileDesc::kerbWidth)
-      .Field("kerbHeight", &RoadProfileDesc::kerbHeight)
+      .Field("kerbWidth", &RoadProfileDesc::kerbWidth, NON_NEGATIVE)
+      .Field("kerbHeight", &RoadProfileDesc::kerbHeight, NON_NEGATIVE)
       .Field("surfaceColor", &RoadProfileDesc::surfaceColor)
       .Field("kerbColor", &RoadProfileDesc::kerbColor);
   // "road" comes after "profile" and "customProfile": it sets both.
   registry.Register<PathMeshDesc>("PathMeshDesc")
       .Field("profile", &PathMeshDesc::profile)
-      .Field("sides", &PathMeshDesc::sides)
-      .Field("radius", &PathMeshDesc::radius)
-      .Field("ringsPerSegment", &PathMeshDesc::ringsPerSegment)
-      .Field("ringTurnDegrees", &PathMeshDesc::ringTurnDegrees)
+      .Field("sides", &PathMeshDesc::sides, Range{3, PathMeshDesc::MAX_SIDES})
+      .Field("radius", &PathMeshDesc::radius, NON_NEGATIVE)
+      .Field("ringsPerSegment", &PathMeshDesc::ringsPerSegment, Range{1, MAX_RINGS_PER_SEGMENT})
+      .Field("ringTurnDegrees", &PathMeshDesc::ringTurnDegrees, Range{0, 180})
       .Field("caps", &PathMeshDesc::caps)
       .Field("usePointSizes", &PathMeshDesc::usePointSizes)
       .Field("usePointColors", &PathMeshDesc::usePointColors)
@@ -76,7 +84,7 @@ void RegisterPathTypes(Registry& registry) {
       .Field("endBehaviour", &PathFollower::_endBehaviour)
       .Field("rotationOffset", &PathFollower::_rotationOffset)
       .Field("appliesRotation", &PathFollower::_applyRotation)
-      .Field("percent", &PathFollower::_percent);
+      .Field("percent", &PathFollower::_percent, Range{0, 1});
   registry.Register<PathProjector>("PathProjector").Field("path", &PathProjector::_path);
   registry.Register<PathMesh>("PathMesh")
       .Field("path", &PathMesh::_path)

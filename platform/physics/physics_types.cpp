@@ -89,20 +89,21 @@ void RegisterPhysicsTypes(Registry& registry) {
        {"FreezeRotation", RigidbodyConstraints::FreezeRotation},
        {"FreezeAll", RigidbodyConstraints::FreezeAll}});
 
-  RegisterCollider<BoxCollider>(registry, "BoxCollider").Property("size", &BoxCollider::SetSize);
+  RegisterCollider<BoxCollider>(registry, "BoxCollider")
+      .Property("size", &BoxCollider::SetSize, NON_NEGATIVE);
   RegisterCollider<SphereCollider>(registry, "SphereCollider")
-      .Property("radius", &SphereCollider::SetRadius);
+      .Property("radius", &SphereCollider::SetRadius, NON_NEGATIVE);
   RegisterCollider<CapsuleCollider>(registry, "CapsuleCollider")
-      .Property("radius", &CapsuleCollider::SetRadius)
-      .Property("height", &CapsuleCollider::SetHeight)
+      .Property("radius", &CapsuleCollider::SetRadius, NON_NEGATIVE)
+      .Property("height", &CapsuleCollider::SetHeight, NON_NEGATIVE)
       .Property("direction", &CapsuleCollider::SetDirection);
   RegisterCollider<MeshCollider>(registry, "MeshCollider")
       .Property("points", &MeshCollider::SetPoints);
 
   registry.Register<Rigidbody>("Rigidbody")
       .Property<Mass>("mass", [](Rigidbody& body, Mass mass) { body.SetMass(mass.kilograms); })
-      .Property("drag", &Rigidbody::SetDrag)
-      .Property("angularDrag", &Rigidbody::SetAngularDrag)
+      .Property("drag", &Rigidbody::SetDrag, NON_NEGATIVE)
+      .Property("angularDrag", &Rigidbody::SetAngularDrag, NON_NEGATIVE)
       .Property("useGravity", &Rigidbody::SetUseGravity)
       .Property("isKinematic", &Rigidbody::SetIsKinematic)
       .Property<ConstraintSet>("constraints", [](Rigidbody& body, ConstraintSet constraints) {

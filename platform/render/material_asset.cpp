@@ -101,10 +101,8 @@ void ReadSection(const Json& root, Material::PropertyType type, DecodeContext& c
         break;
       }
       case Material::PropertyType::Float: {
-        double number = 0.0;
-        if (reflect::ReadNumber(value, pointer, ctx, number)) {
-          material.SetFloat(name, static_cast<float>(number));
-        }
+        float number = 0.0f;
+        if (reflect::ReadFloat(value, pointer, ctx, number)) material.SetFloat(name, number);
         break;
       }
       case Material::PropertyType::Vector: {

@@ -84,14 +84,14 @@ void SetDefaults(MeshRecipe& recipe) {
 
 bool ReadPositive(const Json& value, const std::string& pointer, DecodeContext& ctx, float& out,
                   bool allowZero = false) {
-  double number = 0.0;
-  if (!reflect::ReadNumber(value, pointer, ctx, number)) return false;
-  if (allowZero ? number < 0.0 : number <= 0.0) {
+  float number = 0.0f;
+  if (!reflect::ReadFloat(value, pointer, ctx, number)) return false;
+  if (allowZero ? number < 0.0f : number <= 0.0f) {
     ctx.Error(pointer, fmt::format("expected a number {} 0, got {}",
                                    allowZero ? "of at least" : "above", number));
     return false;
   }
-  out = static_cast<float>(number);
+  out = number;
   return true;
 }
 
@@ -280,26 +280,39 @@ void DescField(TypeBuilder<ParticleSystem>& type, std::string name, V ParticleSy
   });
 }
 
+template <class V>
+void DescField(TypeBuilder<ParticleSystem>& type, std::string name, V ParticleSystemDesc::*member,
+               Range range) {
+  type.Property<V>(
+      std::move(name),
+      [member](ParticleSystem& system, const V& value) { system.Desc().*member = value; }, range);
+}
+
+// More than this many particles a second is a slip of the keyboard, not an effect.
+constexpr double MAX_EMISSION_RATE = 10000.0;
+
 void RegisterParticleSystem(Registry& registry) {
   auto type = registry.Register<ParticleSystem>("ParticleSystem");
   DescField(type, "playOnAwake", &ParticleSystemDesc::playOnAwake);
   DescField(type, "looping", &ParticleSystemDesc::looping);
-  DescField(type, "duration", &ParticleSystemDesc::duration);
-  DescField(type, "emissionRate", &ParticleSystemDesc::emissionRate);
-  type.Property("maxParticles", &ParticleSystem::SetMaxParticles);
-  DescField(type, "startLifetime", &ParticleSystemDesc::startLifetime);
+  DescField(type, "duration", &ParticleSystemDesc::duration, NON_NEGATIVE);
+  DescField(type, "emissionRate", &ParticleSystemDesc::emissionRate, Range{0, MAX_EMISSION_RATE});
+  type.Property("maxParticles", &ParticleSystem::SetMaxParticles,
+                Range{0, ParticleSystem::MAX_PARTICLES});
+  DescField(type, "startLifetime", &ParticleSystemDesc::startLifetime, NON_NEGATIVE);
   DescField(type, "startSpeed", &ParticleSystemDesc::startSpeed);
-  DescField(type, "startSize", &ParticleSystemDesc::startSize);
-  DescField(type, "startSizeJitter", &ParticleSystemDesc::startSizeJitter);
-  DescField(type, "endSizeFactor", &ParticleSystemDesc::endSizeFactor);
+  DescField(type, "startSize", &ParticleSystemDesc::startSize, NON_NEGATIVE);
+  DescField(type, "startSizeJitter", &ParticleSystemDesc::startSizeJitter, Range{0, 1});
+  DescField(type, "endSizeFactor", &ParticleSystemDesc::endSizeFactor, NON_NEGATIVE);
   DescField(type, "colorOverLife", &ParticleSystemDesc::colorOverLife);
   DescField(type, "gravity", &ParticleSystemDesc::gravity);
   DescField(type, "gravityModifier", &ParticleSystemDesc::gravityModifier);
-  DescField(type, "drag", &ParticleSystemDesc::drag);
-  DescField(type, "shapeRadius", &ParticleSystemDesc::shapeRadius);
-  DescField(type, "coneAngle", &ParticleSystemDesc::coneAngle);
+  DescField(type, "drag", &ParticleSystemDesc::drag, NON_NEGATIVE);
+  DescField(type, "shapeRadius", &ParticleSystemDesc::shapeRadius, NON_NEGATIVE);
+  DescField(type, "coneAngle", &ParticleSystemDesc::coneAngle, Range{0, 180});
   type.Property("seed", &ParticleSystem::SetSeed);
-  DescField(type, "burstCount", &ParticleSystemDesc::burstCount);
+  DescField(type, "burstCount", &ParticleSystemDesc::burstCount,
+            Range{0, ParticleSystem::MAX_PARTICLES});
   type.Property<Ref<MaterialAsset>>("material",
                                     [](ParticleSystem& system, const Ref<MaterialAsset>& material) {
                                       if (material) system.SetSharedMaterial(material->Shared());
@@ -327,9 +340,12 @@ void RegisterRenderTypes(Registry& registry) {
                             [meshes](MeshRenderer& renderer, const MeshRecipe& recipe) {
                               renderer.SetLod(meshes->Get(recipe), renderer.LodDistance());
                             })
-      .Property<float>("lodDistance", [](MeshRenderer& renderer, float distance) {
-        renderer.SetLod(renderer.LodMesh(), distance);
-      });
+      .Property<float>(
+          "lodDistance",
+          [](MeshRenderer& renderer, float distance) {
+            renderer.SetLod(renderer.LodMesh(), distance);
+          },
+          NON_NEGATIVE);
 
   // Near first: SetClipPlanes keeps far beyond near, so far must be written after it.
   registry.Register<Camera>("Camera")
@@ -341,11 +357,11 @@ void RegisterRenderTypes(Registry& registry) {
 
   registry.Register<Light>("Light")
       .Field("color", &Light::color)
-      .Field("intensity", &Light::intensity)
+      .Field("intensity", &Light::intensity, NON_NEGATIVE)
       .Field("ambientSky", &Light::ambientSky)
       .Field("ambientGround", &Light::ambientGround)
-      .Field("shadowStrength", &Light::shadowStrength)
-      .Field("shadowDistance", &Light::shadowDistance);
+      .Field("shadowStrength", &Light::shadowStrength, Range{0, 1})
+      .Field("shadowDistance", &Light::shadowDistance, NON_NEGATIVE);
 
   RegisterParticleSystem(registry);
 

@@ -73,6 +73,9 @@ void RegisterSpriteNames(Registry& registry) {
                                    {"circle", SpriteId::Circle}});
 }
 
+// Pixels.
+constexpr double MAX_FONT_SIZE = 512.0;
+
 // The outline and the shadow of a text, each set as a pair in code but written field by field.
 template <class T>
 void AddTextEffects(TypeBuilder<T>& type) {
@@ -115,7 +118,7 @@ void RegisterUiTypes(Registry& registry) {
           "sprite", [](Image& image, SpriteChoice sprite) { image.SetSprite(sprite.index); })
       // "type" names the component in its entry.
       .Property("imageType", &Image::SetType)
-      .Property("sliceScale", &Image::SetSliceScale)
+      .Property("sliceScale", &Image::SetSliceScale, NON_NEGATIVE)
       .Property("preserveAspect", &Image::SetPreserveAspect)
       .Property("roundedRadius", &Image::SetRoundedRect);
 
@@ -133,12 +136,14 @@ void RegisterUiTypes(Registry& registry) {
   AddTextEffects(registry.Register<Label>("Label")
                      .Property<std::string>(
                          "text", [](Label& label, const std::string& text) { label.SetText(text); })
-                     .Property("fontSize", &Label::SetFontSize)
+                     // Glyphs are drawn at this size, so a huge one would ask for a huge atlas;
+                     // below 0 is clamped to 0, as in code.
+                     .Property("fontSize", &Label::SetFontSize, Range{.max = MAX_FONT_SIZE})
                      .Property("align", &Label::SetAlign)
                      .Property("verticalAlign", &Label::SetVerticalAlign)
                      .Property("wrap", &Label::SetWrap)
                      .Property("shrinkToFit", &Label::SetShrinkToFit)
-                     .Property("lineSpacing", &Label::SetLineSpacing)
+                     .Property("lineSpacing", &Label::SetLineSpacing, Range{0, 10})
                      .Property("color", &Label::SetColor)
                      .Property("raycastTarget", &Label::SetRaycastTarget));
 

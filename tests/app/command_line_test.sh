@@ -91,7 +91,26 @@ PY
 "$game" --headless --seconds 1 --content "$scratch/copy" >"$scratch/out" 2>&1
 code=$?
 [[ $code == 1 ]] || fail "an empty level list exits $code, not 1"
-grep -q 'scene.json: expected a LevelManager' "$scratch/out" || fail "an empty level list is not explained: $(cat "$scratch/out")"
+grep -q 'scene.json:[0-9]*: /objects/[0-9]*/components/[0-9]*/Levels: expected a list of at least 1 item, got 0' "$scratch/out" \
+  || fail "an empty level list is not explained at its place: $(cat "$scratch/out")"
+
+# A start-up that publishes no tuning: one clear error, no crash at the runner's creation.
+broken_copy
+sed -i 's|"_dataHolders": \[[^]]*\]|"_dataHolders": []|' "$scratch/copy/scene.json"
+"$game" --headless --seconds 1 --content "$scratch/copy" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "a scene without tuning exits $code, not 1"
+grep -q 'scene.json:[0-9]*: expected a ScriptableInitializer whose _dataHolders publish a GameDataMain' "$scratch/out" \
+  || fail "a scene without tuning is not explained: $(cat "$scratch/out")"
+
+# A reference to a component its object does not have: reported, and the run is a failure.
+broken_copy
+sed -i 's|"_partsOnStick": "Stick Splash"|"_partsOnStick": "Body/HeadAnchor"|' "$scratch/copy/templates/runner.json"
+"$game" --headless --autoplay --level 0 --seconds 5 --content "$scratch/copy" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "a component reference of the wrong type exits $code, not 1"
+grep -q 'runner.json:[0-9]*: .*_partsOnStick: .*ParticleSystem' "$scratch/out" \
+  || fail "a component reference of the wrong type is not reported at its place: $(cat "$scratch/out")"
 
 "$game" --headless --autoplay --level 7 >"$scratch/out" 2>&1
 code=$?

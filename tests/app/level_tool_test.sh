@@ -37,6 +37,52 @@ grep -q 'level1' "$scratch/out" && grep -q 'RoadSingletn' "$scratch/out" \
 code=$?
 [[ $code == 1 ]] || fail "a file outside the content folder exits $code, not 1"
 
+# A component reference of the wrong type, written as a plain path, is found without building.
+rm -rf "$scratch/refs" && cp -r "$content" "$scratch/refs"
+sed -i 's|"_partsOnStick": "Stick Splash"|"_partsOnStick": "Body/HeadAnchor"|' "$scratch/refs/templates/runner.json"
+"$tool" validate --content "$scratch/refs" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "a component reference of the wrong type exits $code, not 1"
+grep -q 'runner.json:[0-9]*: /children/0/components/3/_partsOnStick: object "Body/HeadAnchor" has no ParticleSystem component' "$scratch/out" \
+  || fail "a component reference of the wrong type is not reported: $(cat "$scratch/out")"
+
+# What the game needs to start is checked too, by the game's own start-up check.
+rm -rf "$scratch/start" && cp -r "$content" "$scratch/start"
+sed -i 's|"_dataHolders": \[[^]]*\]|"_dataHolders": []|' "$scratch/start/scene.json"
+"$tool" validate --content "$scratch/start" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "a scene without tuning exits $code, not 1"
+grep -q 'scene.json:[0-9]*: expected a ScriptableInitializer whose _dataHolders publish a GameDataMain' "$scratch/out" \
+  || fail "a scene without tuning is not reported: $(cat "$scratch/out")"
+# What the start-up logs on its way (the runner finds no tuning) is part of the report.
+grep -q 'scene.json:1: while starting the scene: .*no GameDataMain is published' "$scratch/out" \
+  || fail "an error logged while starting is not reported: $(cat "$scratch/out")"
+
+# The level list: empty, or an entry that names no template, reported at its place.
+levels_as() {
+  rm -rf "$scratch/levels" && cp -r "$content" "$scratch/levels"
+  python3 - "$scratch/levels/scene.json" "$1" <<'PY'
+import re, sys
+path, levels = sys.argv[1], sys.argv[2]
+text = open(path).read()
+text = re.sub(r'"Levels": \[.*?\]', '"Levels": ' + levels, text, flags=re.S)
+open(path, "w").write(text)
+PY
+  "$tool" validate --content "$scratch/levels" >"$scratch/out" 2>&1
+}
+levels_as '[]'
+[[ $? == 1 ]] || fail "an empty level list passes"
+grep -q 'scene.json:[0-9]*: /objects/[0-9]*/components/[0-9]*/Levels: expected a list of at least 1 item, got 0' "$scratch/out" \
+  || fail "an empty level list is not reported at its place: $(cat "$scratch/out")"
+levels_as '[{"SkyboxMaterial": "materials/sky"}]'
+[[ $? == 1 ]] || fail "a level entry without a template passes"
+grep -q 'scene.json:[0-9]*: /objects/[0-9]*/components/[0-9]*/Levels/0: missing required field "LevelPrefab" of Level' "$scratch/out" \
+  || fail "a level entry without a template is not reported at its place: $(cat "$scratch/out")"
+levels_as '[{"LevelPrefab": null}]'
+[[ $? == 1 ]] || fail "a level list of gaps only passes"
+grep -q 'scene.json:[0-9]*: expected a LevelManager whose Levels list has at least one entry with a LevelPrefab' "$scratch/out" \
+  || fail "a level list of gaps only is not reported: $(cat "$scratch/out")"
+
 "$tool" validate --no-such-flag >"$scratch/out" 2>&1
 code=$?
 [[ $code == 2 ]] || fail "a bad flag exits $code, not 2"

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "game/game_session.h"
 #include "game/game_types.h"
 #include "platform/app/engine_types.h"
+#include "platform/core/log.h"
 #include "platform/data/asset_store.h"
 #include "platform/data/content_paths.h"
 #include "platform/data/registry.h"
@@ -71,6 +73,22 @@ ValidateReport Validate(const ValidateOptions& options) {
     if (name == "scene") continue;
     assets.Load(name, report.errors);
     ++report.filesChecked;
+  }
+  // Content that reads well is then started as the game starts it (nothing saved), so that
+  // what the game needs from the scene is checked by the same code.
+  if (report.errors.Empty() && options.files.empty()) {
+    // An error the start-up only logs (the game would exit 1 for it) fails the check too.
+    const platform::LogCapture log;
+    game::GameSession::Open(
+        {.content = {.explicitDir = paths->Root().string()}, .keepPrefsInMemory = true},
+        &report.errors);
+    for (const platform::LogRecord& record : log.Records()) {
+      if (record.level != platform::LogLevel::Error) continue;
+      report.errors.Add({.file = paths->Display(paths->Root() / "scene.json"),
+                         .line = 1,
+                         .pointer = "",
+                         .message = "while starting the scene: " + record.text});
+    }
   }
   report.errors.SortByPlace();
   return report;

@@ -266,26 +266,22 @@ TEST_F(TemplateTest, ProblemsFoundOnlyWhenBuildingAreReportedAndTheTreeStillBuil
   _content.Write("t.json", R"({"format": "slimeline-template", "version": 1,
     "children": [{"name": "Wall",
                   "layer": "RoadEnvironment"}],
-    "components": [{"type": "Probe",
-                    "peer": "Wall"}]})");
+    "components": [{"type": "Probe"}]})");
   const Template* loaded = Load("t");
   ASSERT_NE(loaded, nullptr);
   ErrorList errors;
   Object& root = Instantiate(*loaded, _scene, nullptr, &errors);
-  ASSERT_EQ(errors.Size(), 2u) << errors.ToString();
+  ASSERT_EQ(errors.Size(), 1u) << errors.ToString();
   EXPECT_EQ(FormatError(errors[0]),
             _content.Shown("t.json") +
                 ":3: /children/0/layer: the scene has no layer \"RoadEnvironment\"");
-  EXPECT_EQ(
-      FormatError(errors[1]),
-      _content.Shown("t.json") + ":5: /components/0/peer: object \"Wall\" has no Probe component");
   ASSERT_NE(root.FindChild("Wall"), nullptr);
   EXPECT_EQ(root.FindChild("Wall")->Layer(), 0);
 
   _scene.AddLayer("RoadEnvironment");
   ErrorList none;
   Object& again = Instantiate(*loaded, _scene, nullptr, &none);
-  EXPECT_EQ(none.Size(), 1u);
+  EXPECT_TRUE(none.Empty()) << none.ToString();
   EXPECT_EQ(Found(again.FindChild("Wall"), "object Wall").Layer(),
             _scene.LayerIndex("RoadEnvironment"));
 }

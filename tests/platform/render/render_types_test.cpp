@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadComponent{
             "TooManySegments",
             R"({"type": "MeshRenderer", "mesh": {"primitive": "sphere", "segments": 100000}})",
-            "mesh/segments: expected a whole number between 3 and 256, got 100000"},
+            "mesh/segments: expected a whole number from 3 to 256, got 100000"},
         BadComponent{"FlatBoxSize",
                      R"({"type": "MeshRenderer", "mesh": {"primitive": "box", "size": [1, 0, 1]}})",
                      "mesh/size: expected three sizes above 0"},
@@ -354,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadComponent{"CameraNearAsText", R"({"type": "Camera", "near": "close"})",
                      "near: expected a number, got a string"},
         BadComponent{"NegativeParticleSeed", R"({"type": "ParticleSystem", "seed": -1})",
-                     "seed: expected a whole number between 0 and 4294967295, got -1"},
+                     "seed: expected a whole number from 0 to 4294967295, got -1"},
         BadComponent{"SkyMaterialAsNumber", R"({"type": "SkySetter", "material": 5})",
                      "material: expected a string, got a number"}),
     named_cases::CaseName{});

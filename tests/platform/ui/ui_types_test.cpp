@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"UnknownImageType", R"({"type": "Image", "imageType": "Tiled"})",
                  "imageType: expected one of Simple, Sliced, got \"Tiled\""},
         BadValue{"SpriteIndexOutOfRange", R"({"type": "Image", "sprite": 18})",
-                 "sprite: expected a whole number between -1 and 17, got 18"},
+                 "sprite: expected a whole number from -1 to 17, got 18"},
         BadValue{"UnknownSpriteName", R"({"type": "Image", "sprite": "coins"})",
                  "sprite: expected one of coin, chest, hand, star, heart, play, restart, next, "
                  "sound_on, sound_off, music, check, close, pause, white, rounded_rect, "
@@ -224,18 +224,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "interactable: expected true or false, got a string"}),
     named_cases::CaseName{});
 
-TEST_F(UiTypesTest, AButtonTargetWithoutAGraphicIsReportedWhenBuilt) {
-  const Template* loaded = Load("target", R"({"format": "slimeline-template", "version": 1,
+TEST_F(UiTypesTest, AButtonTargetWithoutAGraphicIsReportedWhenRead) {
+  const ErrorList errors = Refused("target", R"({"format": "slimeline-template", "version": 1,
   "components": [{"type": "RectTransform"}, {"type": "Button", "target": "Empty"}],
   "children": [{"name": "Empty"}]})");
-  ASSERT_NE(loaded, nullptr);
-  ErrorList errors;
-  Object& root = Instantiate(*loaded, _ui.scene, nullptr, &errors);
   ASSERT_EQ(errors.Size(), 1u);
   EXPECT_EQ(FormatError(errors[0]), _content.Shown("target.json") +
                                         ":2: /components/1/target: object \"Empty\" has no "
                                         "Graphic component");
-  EXPECT_EQ(Found(root.GetComponent<Button>(), "Button on the root").TargetGraphic(), nullptr);
 }
 
 // A screen as a designer writes one: a fading group over a backdrop, a title and a play button at
