@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ValueTooBigForAFloat",
                   R"("length": 1, "curves": [{"property": "localScale",
                      "keys": [{"time": 0, "value": [1, 1e300, 1]}]}])",
-                  "/curves/0/keys/0/value", ""},
+                  "/curves/0/keys/0/value/1", "too large"},
         ErrorCase{"TwoCurvesOnOneValue",
                   R"("length": 1, "curves": [{"target": "Lid", "property": "localScale", )" KEYS_OK
                   R"(}, {"target": "Lid", "property": "localScale", )" KEYS_OK "}]",
