@@ -163,8 +163,8 @@ bool AssetStore::CheckHeader(const JsonDocument& doc, std::string_view format, i
     return false;
   }
   if (!formatValue->is_string() || formatValue->get_ref<const std::string&>() != format) {
-    errors.Add(doc.Error("/format",
-                         "expected \"" + std::string(format) + "\", got " + formatValue->dump()));
+    errors.Add(doc.Error(
+        "/format", "expected \"" + std::string(format) + "\", got " + ShortValue(*formatValue)));
     return false;
   }
   const auto version = root.find("version");
@@ -176,7 +176,7 @@ bool AssetStore::CheckHeader(const JsonDocument& doc, std::string_view format, i
   if (!version->is_number_integer() || version->get<std::int64_t>() < 1) {
     errors.Add(doc.Error("/version", "expected a version from 1 to " +
                                          std::to_string(newestVersion) + ", got " +
-                                         version->dump()));
+                                         ShortValue(*version)));
     return false;
   }
   if (version->get<std::int64_t>() > newestVersion) {

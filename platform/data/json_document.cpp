@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/data/json_depth.h"
+
 namespace platform {
 
 namespace {
@@ -138,6 +140,17 @@ class JsonLineHandler {
     if (!_frames.empty()) {
       const Json& parent = *_frames.back().container;
       token = parent.is_array() ? std::to_string(parent.size()) : _key;
+    }
+    if (_frames.size() >= static_cast<std::size_t>(MAX_JSON_DEPTH)) {
+      std::string pointer = CurrentPointer();
+      if (_frames.back().container->is_array()) {
+        pointer += '/';
+        pointer += token;
+      } else {
+        AppendPointerKey(pointer, token);
+      }
+      _errors.Add({_doc._file, _counter.tokenLine, std::move(pointer), TooDeepMessage()});
+      return false;
     }
     Json* added = Add(std::move(container));
     _frames.push_back({added, std::move(token), {}});
@@ -293,6 +306,45 @@ const char* JsonKindName(const Json& value) {
     default:
       return "an unsupported value";
   }
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::string ShortValue(const Json& value) {
+  // Long enough to recognise a name, short enough for one line.
+  constexpr std::size_t MAX_STRING_BYTES = 40;
+  switch (value.type()) {
+    case Json::value_t::array: {
+      // A short list of plain values is shown as written; anything more is only named.
+      constexpr std::size_t MAX_SHOWN_ELEMENTS = 4;
+      if (value.size() > MAX_SHOWN_ELEMENTS) return "[…]";
+      std::string shown = "[";
+      for (const Json& element : value) {
+        if (element.is_structured()) return "[…]";
+        if (shown.size() > 1) shown += ',';
+        shown += ShortValue(element);
+      }
+      return shown + "]";
+    }
+    case Json::value_t::object:
+      return value.empty() ? "{}" : "{…}";
+    case Json::value_t::string: {
+      const auto& text = value.get_ref<const std::string&>();
+      if (text.size() <= MAX_STRING_BYTES) break;
+      std::size_t cut = MAX_STRING_BYTES;
+      // Cut between characters, not inside one.
+      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+      std::string shown =
+          Json(text.substr(0, cut)).dump(-1, ' ', false, Json::error_handler_t::replace);
+      shown.insert(shown.size() - 1, "…");
+      return shown;
+    }
+    default:
+      break;
+  }
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/data/json_depth.h"
+#include "platform/data/json_document.h"
 
 namespace platform {
 
@@ -72,7 +74,7 @@ bool ReadKeys(const json& object, const char* field, const std::string& where, s
         known += (k ? ", " : "") + std::string(KeyName(static_cast<Key>(k)));
       }
       error = fmt::format("{}/{}/{}: expected a key name (one of {}), got {}", where, field, i,
-                          known, name.dump());
+                          known, ShortValue(name));
       return false;
     }
     out |= KeyboardState::Bit(*key);
@@ -98,6 +100,10 @@ std::string HeaderLine() {
 }
 
 bool CheckHeader(const std::string& line, std::string& error) {
+  if (FindTooDeepNesting(line)) {
+    error = TooDeepMessage();
+    return false;
+  }
   const json header = json::parse(line, nullptr, false);
   if (header.is_discarded() || !header.is_object()) {
     error = fmt::format("expected the header {}", HeaderLine());
@@ -149,6 +155,10 @@ std::string FormatRecordedFrame(const RecordedFrame& frame) {
 }
 
 std::optional<RecordedFrame> ParseRecordedFrame(const std::string& line, std::string& error) {
+  if (const auto deep = FindTooDeepNesting(line)) {
+    error = deep->pointer + ": " + TooDeepMessage();
+    return std::nullopt;
+  }
   const json object = json::parse(line, nullptr, false);
   if (object.is_discarded()) {
     error = "expected one JSON object per line";

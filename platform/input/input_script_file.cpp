@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/data/json_depth.h"
+#include "platform/data/json_document.h"
 
 namespace platform {
 
@@ -54,7 +56,7 @@ Key KeyNamed(const json& value, const std::string& where) {
     for (int k = 0; k < KEY_COUNT; ++k) {
       known += (k ? ", " : "") + std::string(KeyName(static_cast<Key>(k)));
     }
-    Fail(where, fmt::format("expected a key name (one of {}), got {}", known, value.dump()));
+    Fail(where, fmt::format("expected a key name (one of {}), got {}", known, ShortValue(value)));
   }
   return *key;
 }
@@ -129,6 +131,11 @@ void AddAction(InputScript& script, const json& action, const std::string& where
 
 std::optional<InputScript> ParseInputScript(const std::string& text, const std::string& source,
                                             std::string& error) {
+  if (const auto deep = FindTooDeepNesting(text)) {
+    error = fmt::format("{}:{}: {}: {}", source, deep->line,
+                        deep->pointer.empty() ? "/" : deep->pointer, TooDeepMessage());
+    return std::nullopt;
+  }
   json document;
   try {
     document = json::parse(text);
@@ -144,7 +151,8 @@ std::optional<InputScript> ParseInputScript(const std::string& text, const std::
     }
     const json& version = Field(document, "version", "");
     if (version != INPUT_SCRIPT_VERSION) {
-      Fail("/version", fmt::format("expected {}, got {}", INPUT_SCRIPT_VERSION, version.dump()));
+      Fail("/version",
+           fmt::format("expected {}, got {}", INPUT_SCRIPT_VERSION, ShortValue(version)));
     }
     const json& actions = Field(document, "actions", "");
     if (!actions.is_array()) Fail("/actions", "expected an array of actions");

@@ -172,6 +172,25 @@ const Case CASES[] = {
         return pointer;
       }() +
       ": children nest deeper than 64 levels"}},
+    // A header value is quoted in its message, whatever it holds.
+    {"VersionAList",
+     R"({"format": "slimeline-template", "version": [[1]]})",
+     {"t.json:1: /version: expected a version from 1 to 1, got […]"}},
+    {"FormatAList",
+     R"({"format": ["slimeline-template"], "version": 1})",
+     {"t.json:1: /format: expected a \"format\" string (\"slimeline-data\", "
+      "\"slimeline-template\", "
+      "...)"}},
+    {"VersionNestedTooDeep",
+     "{\"format\": \"slimeline-template\", \"version\": " + std::string(100000, '[') +
+         std::string(100000, ']') + "}",
+     {"t.json:1: /version" +
+      [] {
+        std::string pointer;
+        for (int i = 0; i < 255; ++i) pointer += "/0";
+        return pointer;
+      }() +
+      ": arrays and objects nest deeper than 256 levels"}},
     {"EveryErrorOfAFile",
      TemplateFile("\"name\": 5,\n\"components\": [{\"type\": \"Probe\", \"speed\": true,\n"
                   "\"mood\": 1}]"),

@@ -114,8 +114,8 @@ TEST(InputRecording, AFrameLineRoundTripsExactly) {
 
 struct BadFile {
   const char* name;
-  const char* text;
-  const char* expected;  // in the message, after "file:"
+  std::string text;
+  std::string expected;  // in the message, after "file:"
 };
 
 class InputRecordingErrors : public testing::TestWithParam<BadFile> {};
@@ -158,7 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
                 ":2: /keys/held/1: expected a key name"},
         BadFile{"UnknownField",
                 "{\"format\":\"slimeline-input\",\"version\":1}\n{\"dt\":0.1,\"mouse\":{}}\n",
-                ":2: /mouse: unknown field"}),
+                ":2: /mouse: unknown field"},
+        BadFile{"HeaderNestedTooDeep",
+                "{\"format\":\"slimeline-input\",\"version\":" + std::string(100000, '[') +
+                    std::string(100000, ']') + "}\n",
+                ":1: arrays and objects nest deeper than 256 levels"},
+        BadFile{"FrameNestedTooDeep",
+                "{\"format\":\"slimeline-input\",\"version\":1}\n{\"dt\":0.1,\"pointer\":" +
+                    std::string(100000, '[') + std::string(100000, ']') + "}\n",
+                ":2: /pointer/0/0/"}),
     named_cases::CaseName{});
 
 TEST(InputRecording, ALastLineCutShortIsLeftOutWithAWarning) {

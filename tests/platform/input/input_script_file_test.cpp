@@ -52,9 +52,9 @@ TEST(InputScriptFile, PlaysLikeTheSameScriptWrittenInCode) {
 
 struct BadScript {
   const char* name;
-  const char*
+  std::string
       actions;  // the body of the "actions" array, or a whole document if it starts with '!'
-  const char* expected;
+  std::string expected;
 };
 
 class InputScriptFileErrors : public testing::TestWithParam<BadScript> {};
@@ -67,36 +67,49 @@ TEST_P(InputScriptFileErrors, NameTheFieldAndWhatWasExpected) {
           : R"({"format":"slimeline-input-script","version":1,"actions":[)" + body + "]}";
   std::string error;
   EXPECT_FALSE(ParseInputScript(text, "level3.json", error));
-  EXPECT_EQ(error.rfind("level3.json: ", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("level3.json:", 0), 0u) << error;
   EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InputScriptFileErrors,
-    testing::Values(BadScript{"NotJson", "!{\"format\":", "not valid JSON"},
-                    BadScript{"OtherFormat",
-                              R"(!{"format":"slimeline-input","version":1,"actions":[]})",
-                              "/format: expected \"slimeline-input-script\""},
-                    BadScript{"OtherVersion",
-                              R"(!{"format":"slimeline-input-script","version":3,"actions":[]})",
-                              "/version: expected 1, got 3"},
-                    BadScript{"NoActions", R"(!{"format":"slimeline-input-script","version":1})",
-                              "/actions: missing"},
-                    BadScript{"NoTime", R"({"tap": [1, 2]})", "/actions/0/at: missing"},
-                    BadScript{"NegativeTime", R"({"at": -1, "tap": [1, 2]})",
-                              "/actions/0/at: expected seconds"},
-                    BadScript{"NoKind", R"({"at": 1})", "/actions/0: expected one of down, move"},
-                    BadScript{"TwoKinds", R"({"at": 1, "tap": [1, 2], "up": true})",
-                              "/actions/0: has both \"up\" and \"tap\""},
-                    BadScript{"BadPoint", R"({"at": 1, "tap": [1, 2]}, {"at": 2, "down": [1]})",
-                              "/actions/1/down: expected a point [x, y]"},
-                    BadScript{"DragWithoutTo",
-                              R"({"at": 1, "drag": {"from": [1, 2], "seconds": 1}})",
-                              "/actions/0/drag/to: missing"},
-                    BadScript{"UnknownKey", R"({"at": 1, "press": "Tab"})",
-                              "/actions/0/press: expected a key name"},
-                    BadScript{"StrayField", R"({"at": 1, "tap": [1, 2], "hold": 2})",
-                              "/actions/0/hold: not a field of this action"}),
+    testing::Values(
+        BadScript{"NotJson", "!{\"format\":", "not valid JSON"},
+        BadScript{"OtherFormat", R"(!{"format":"slimeline-input","version":1,"actions":[]})",
+                  "/format: expected \"slimeline-input-script\""},
+        BadScript{"OtherVersion",
+                  R"(!{"format":"slimeline-input-script","version":3,"actions":[]})",
+                  "/version: expected 1, got 3"},
+        BadScript{"NoActions", R"(!{"format":"slimeline-input-script","version":1})",
+                  "/actions: missing"},
+        BadScript{"NoTime", R"({"tap": [1, 2]})", "/actions/0/at: missing"},
+        BadScript{"NegativeTime", R"({"at": -1, "tap": [1, 2]})",
+                  "/actions/0/at: expected seconds"},
+        BadScript{"NoKind", R"({"at": 1})", "/actions/0: expected one of down, move"},
+        BadScript{"TwoKinds", R"({"at": 1, "tap": [1, 2], "up": true})",
+                  "/actions/0: has both \"up\" and \"tap\""},
+        BadScript{"BadPoint", R"({"at": 1, "tap": [1, 2]}, {"at": 2, "down": [1]})",
+                  "/actions/1/down: expected a point [x, y]"},
+        BadScript{"DragWithoutTo", R"({"at": 1, "drag": {"from": [1, 2], "seconds": 1}})",
+                  "/actions/0/drag/to: missing"},
+        BadScript{"UnknownKey", R"({"at": 1, "press": "Tab"})",
+                  "/actions/0/press: expected a key name"},
+        BadScript{"StrayField", R"({"at": 1, "tap": [1, 2], "hold": 2})",
+                  "/actions/0/hold: not a field of this action"},
+        BadScript{"KeyAList", R"({"at": 1, "press": [["Space"]]})", "got […]"},
+        BadScript{"VersionAList",
+                  R"(!{"format":"slimeline-input-script","version":[[1]],"actions":[]})",
+                  "level3.json: /version: expected 1, got […]"},
+        BadScript{"VersionNestedTooDeep",
+                  "!{\"format\":\"slimeline-input-script\",\"version\":" +
+                      std::string(100000, '[') + std::string(100000, ']') + ",\"actions\":[]}",
+                  "level3.json:1: /version/0/0/"},
+        BadScript{
+            "ActionNestedTooDeep",
+            "{\"at\": 1,\n\"tap\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+            "level3.json:2: /actions/0/tap/0/0/"},
+        BadScript{"TooDeepSaysWhy", "[" + std::string(300, '[') + "]",
+                  "/0/0/0/0: arrays and objects nest deeper than 256 levels"}),
     named_cases::CaseName{});
 
 TEST(InputScriptFile, AMissingFileIsAnErrorNamingIt) {
