@@ -225,9 +225,9 @@ std::optional<JsonDocument> JsonDocument::Load(const std::filesystem::path& path
     errors.Add({std::move(file), 0, "", "cannot read the file"});
     return std::nullopt;
   }
-  const std::size_t before = errors.Size();
+  const std::size_t before = errors.Count();
   JsonDocument doc = Parse(text.str(), std::move(file), errors);
-  if (errors.Size() != before) return std::nullopt;
+  if (errors.Count() != before) return std::nullopt;
   return doc;
 }
 
