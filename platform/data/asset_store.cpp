@@ -73,7 +73,9 @@ Asset* AssetStore::Load(std::string_view requested, ErrorList& errors,
   std::string problem;
   const auto file = _paths.Resolve(name, ".json", problem);
   std::error_code ec;
-  if (file && !std::filesystem::is_regular_file(*file, ec)) {
+  if (file && std::filesystem::is_directory(*file, ec)) {
+    problem = "asset \"" + name + "\" is a folder (" + _paths.Display(*file) + "), expected a file";
+  } else if (file && !std::filesystem::is_regular_file(*file, ec)) {
     problem = "no asset \"" + name + "\" (there is no file " + _paths.Display(*file) + ")";
   }
   if (problem.empty() && _loading.size() >= MAX_NESTED_FILES) {

@@ -214,6 +214,12 @@ JsonDocument JsonDocument::Parse(std::string_view text, std::string file, ErrorL
 
 std::optional<JsonDocument> JsonDocument::Load(const std::filesystem::path& path, std::string file,
                                                ErrorList& errors) {
+  // A folder opens like a file and reads as nothing, which would pass for a syntax error.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    errors.Add({std::move(file), 0, "", "is a folder, expected a file"});
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     errors.Add({std::move(file), 0, "", "cannot open the file"});

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -260,6 +261,12 @@ bool InputRecorder::Close() {
 
 std::optional<std::vector<RecordedFrame>> LoadInputRecording(const std::string& path,
                                                              std::string& error) {
+  // A folder opens like a file and reads as nothing, which would pass for an empty recording.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = fmt::format("{}: is a folder, expected an input recording file", path);
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = fmt::format("{}: cannot read the input recording: {}", path, std::strerror(errno));

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -168,6 +169,12 @@ std::optional<InputScript> ParseInputScript(const std::string& text, const std::
 }
 
 std::optional<InputScript> LoadInputScript(const std::string& path, std::string& error) {
+  // A folder opens like a file and reads as nothing, which would pass for broken JSON.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = fmt::format("{}: is a folder, expected an input script file", path);
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = fmt::format("{}: cannot read the input script: {}", path, std::strerror(errno));

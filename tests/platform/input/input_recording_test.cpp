@@ -186,6 +186,9 @@ TEST(InputRecording, AMissingFileOrFolderIsAnErrorNamingIt) {
   std::string error;
   EXPECT_FALSE(LoadInputRecording(dir.File("none.jsonl"), error));
   EXPECT_NE(error.find("none.jsonl: cannot read"), std::string::npos) << error;
+  EXPECT_FALSE(LoadInputRecording(dir.File(""), error));
+  EXPECT_NE(error.find(": is a folder, expected an input recording file"), std::string::npos)
+      << error;
   InputRecorder recorder;
   EXPECT_FALSE(recorder.Open(dir.File("no/such/folder.jsonl"), error));
   EXPECT_NE(error.find("folder.jsonl: cannot write"), std::string::npos) << error;

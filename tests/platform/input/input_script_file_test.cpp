@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -112,12 +113,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "/0/0/0/0: arrays and objects nest deeper than 256 levels"}),
     named_cases::CaseName{});
 
-TEST(InputScriptFile, AMissingFileIsAnErrorNamingIt) {
+struct FileCase {
+  const char* name;
+  std::string path;
+  std::string error;  // the start of the message
+};
+
+class InputScriptFileProblems : public testing::TestWithParam<FileCase> {};
+
+TEST_P(InputScriptFileProblems, AreErrorsNamingTheFile) {
   std::string error;
-  EXPECT_FALSE(LoadInputScript("/nonexistent/slimeline/script.json", error));
-  EXPECT_NE(error.find("/nonexistent/slimeline/script.json: cannot read"), std::string::npos)
-      << error;
+  EXPECT_FALSE(LoadInputScript(GetParam().path, error));
+  EXPECT_EQ(error.rfind(GetParam().error, 0), 0u) << error;
 }
+
+const std::string TEMP = std::filesystem::temp_directory_path().string();
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, InputScriptFileProblems,
+    testing::Values(FileCase{"Missing", "/nonexistent/slimeline/script.json",
+                             "/nonexistent/slimeline/script.json: cannot read the input script"},
+                    FileCase{"Folder", TEMP,
+                             TEMP + ": is a folder, expected an input script file"}),
+    named_cases::CaseName{});
 
 }  // namespace
 }  // namespace platform
