@@ -93,4 +93,21 @@ void BM_InstantiateTemplate(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiateTemplate)->Unit(benchmark::kMicrosecond);
 
+// A generated template where every one of `range(0)` components names an unknown type: reading
+// it and gathering its errors (each distinct, the first hundred shown).
+void BM_ContentErrors(benchmark::State& state) {
+  Fixture fixture;
+  const auto count = static_cast<int>(state.range(0));
+  std::string text = R"({"format": "slimeline-template", "version": 1, "components": [)";
+  for (int i = 0; i < count; ++i) text += std::string(i ? "," : "") + "\n{\"type\": \"Nope\"}";
+  std::ofstream(fixture.dir / "broken.json") << text << "]}";
+  for (auto _ : state) {
+    AssetStore store(ContentPaths(fixture.dir), fixture.registry);
+    ErrorList errors;
+    benchmark::DoNotOptimize(store.LoadTemplate("broken", errors));
+    if (errors.Count() != static_cast<std::size_t>(count)) state.SkipWithError("errors lost");
+  }
+}
+BENCHMARK(BM_ContentErrors)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

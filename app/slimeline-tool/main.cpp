@@ -70,13 +70,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "slimeline-tool: %s\n", report.fatal.c_str());
     return 1;
   }
-  for (const platform::DataError& error : report.errors.Errors()) {
-    std::printf("%s\n", platform::FormatError(error).c_str());
-  }
+  std::fputs(report.errors.ToString().c_str(), stdout);
   if (report.errors.Empty()) {
     std::printf("%d files checked: all valid\n", report.filesChecked);
     return 0;
   }
-  std::printf("%d files checked: %zu errors\n", report.filesChecked, report.errors.Errors().size());
+  std::printf("%d files checked: %zu errors\n", report.filesChecked, report.errors.Count());
   return 1;
 }

@@ -1,5 +1,6 @@
 #include "platform/data/asset_store.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -13,6 +14,23 @@ std::string WithoutJsonExtension(std::string_view name) {
   constexpr std::string_view EXTENSION = ".json";
   if (name.ends_with(EXTENSION)) name.remove_suffix(EXTENSION.size());
   return std::string(name);
+}
+
+// "a.json → b.json → c.json"; a long chain keeps its two ends.
+std::string ChainText(const std::vector<std::string>& names) {
+  constexpr std::size_t SHOWN_AT_EACH_END = 2;
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool hidden = names.size() > 2 * SHOWN_AT_EACH_END + 1 && i >= SHOWN_AT_EACH_END &&
+                        i < names.size() - SHOWN_AT_EACH_END;
+    if (hidden) {
+      if (i == SHOWN_AT_EACH_END) text += " → …";
+      continue;
+    }
+    if (i > 0) text += " → ";
+    text += names[i] + ".json";
+  }
+  return text;
 }
 
 }  // namespace
@@ -39,8 +57,11 @@ Asset* AssetStore::Load(std::string_view requested, ErrorList& errors,
   Entry& entry = found->second;
   if (!inserted) {
     if (entry.loading) {
+      std::vector<std::string> loop(std::find(_loading.begin(), _loading.end(), name),
+                                    _loading.end());
+      loop.push_back(name);
       Report(errors, referencedFrom, name,
-             "asset \"" + name + "\" refers back to itself through its own references");
+             "asset \"" + name + "\" refers back to itself: " + ChainText(loop));
       return nullptr;
     }
     errors.Append(entry.errors);
@@ -52,8 +73,17 @@ Asset* AssetStore::Load(std::string_view requested, ErrorList& errors,
   std::string problem;
   const auto file = _paths.Resolve(name, ".json", problem);
   std::error_code ec;
-  if (file && !std::filesystem::is_regular_file(*file, ec)) {
+  if (file && std::filesystem::is_directory(*file, ec)) {
+    problem = "asset \"" + name + "\" is a folder (" + _paths.Display(*file) + "), expected a file";
+  } else if (file && !std::filesystem::is_regular_file(*file, ec)) {
     problem = "no asset \"" + name + "\" (there is no file " + _paths.Display(*file) + ")";
+  }
+  if (problem.empty() && _loading.size() >= MAX_NESTED_FILES) {
+    std::vector<std::string> chain = _loading;
+    chain.push_back(name);
+    problem = "asset \"" + name + "\" would be file " + std::to_string(chain.size()) +
+              " of a chain of files that refer to each other; at most " +
+              std::to_string(MAX_NESTED_FILES) + " may nest (" + ChainText(chain) + ")";
   }
   if (!problem.empty()) {
     _entries.erase(name);
@@ -62,7 +92,9 @@ Asset* AssetStore::Load(std::string_view requested, ErrorList& errors,
   }
 
   entry.loading = true;
+  _loading.push_back(name);
   LoadEntry(entry, name, *file);
+  _loading.pop_back();
   // Loading may have added entries; the map's nodes stay where they are.
   entry.loading = false;
   entry.errors.SortByPlace();
@@ -163,8 +195,8 @@ bool AssetStore::CheckHeader(const JsonDocument& doc, std::string_view format, i
     return false;
   }
   if (!formatValue->is_string() || formatValue->get_ref<const std::string&>() != format) {
-    errors.Add(doc.Error("/format",
-                         "expected \"" + std::string(format) + "\", got " + formatValue->dump()));
+    errors.Add(doc.Error(
+        "/format", "expected \"" + std::string(format) + "\", got " + ShortValue(*formatValue)));
     return false;
   }
   const auto version = root.find("version");
@@ -176,7 +208,7 @@ bool AssetStore::CheckHeader(const JsonDocument& doc, std::string_view format, i
   if (!version->is_number_integer() || version->get<std::int64_t>() < 1) {
     errors.Add(doc.Error("/version", "expected a version from 1 to " +
                                          std::to_string(newestVersion) + ", got " +
-                                         version->dump()));
+                                         ShortValue(*version)));
     return false;
   }
   if (version->get<std::int64_t>() > newestVersion) {

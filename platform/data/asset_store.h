@@ -33,6 +33,9 @@ class AssetStore {
   static constexpr int DATA_VERSION = 1;
   static constexpr std::string_view DATA_FORMAT = "slimeline-data";
   static constexpr std::string_view TEMPLATE_FORMAT = "slimeline-template";
+  // Files that refer to files (a template placed in a template placed in...) nest at most this
+  // deep: each one loads inside the one that refers to it.
+  static constexpr std::size_t MAX_NESTED_FILES = 32;
 
   explicit AssetStore(ContentPaths paths, const Registry& registry = Registry::Default());
   AssetStore(const AssetStore&) = delete;
@@ -41,8 +44,9 @@ class AssetStore {
 
   // The asset called `name` ("data/Tuning", its path without ".json"), loaded on first use.
   // nullptr when it is broken: its errors go to `errors` (each time it is asked for). Problems
-  // with the name itself (a bad name, a missing file, a loop of references) are reported at
-  // `referencedFrom` when given, else against the name.
+  // with the name itself (a bad name, a missing file, a loop of references, a chain of files
+  // deeper than MAX_NESTED_FILES) are reported at `referencedFrom` when given, else against the
+  // name.
   Asset* Load(std::string_view name, ErrorList& errors, const DataError* referencedFrom = nullptr);
   // As Load, and an error when the asset is not a T.
   template <class T>
@@ -76,6 +80,7 @@ class AssetStore {
   ContentPaths _paths;
   const Registry& _registry;
   std::unordered_map<std::string, Entry> _entries;
+  std::vector<std::string> _loading;  // the chain of assets being loaded, outermost first
   std::vector<std::string> _layers;
 };
 

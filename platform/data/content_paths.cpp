@@ -27,6 +27,40 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
   return true;
 }
 
+// Linux's limits for one file or folder name and, with room for the content folder, a path.
+constexpr std::size_t MAX_NAME_STEP = 255;
+constexpr std::size_t MAX_NAME = 1024;
+
+// The start of a long name, for a message.
+std::string Shortened(std::string_view name) {
+  constexpr std::size_t SHOWN = 40;
+  if (name.size() <= SHOWN) return std::string(name);
+  std::size_t cut = SHOWN;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(name.substr(0, cut)) + "…";
+}
+
+// Checked once the extension is on: the file's own name holds it.
+std::string LengthProblem(std::string_view relative) {
+  if (relative.size() > MAX_NAME) {
+    return fmt::format("\"{}\" is too long for an asset name: {} characters, at most {}",
+                       Shortened(relative), relative.size(), MAX_NAME);
+  }
+  std::size_t start = 0;
+  while (start <= relative.size()) {
+    std::size_t end = relative.find('/', start);
+    if (end == std::string_view::npos) end = relative.size();
+    if (end - start > MAX_NAME_STEP) {
+      return fmt::format(
+          "\"{}\" is too long for an asset name: a folder or file name of {} characters (its "
+          "extension included), at most {}",
+          Shortened(relative), end - start, MAX_NAME_STEP);
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
 std::string NameProblem(std::string_view name) {
   if (name.empty()) return "an empty asset name";
   if (name.find('\0') != std::string_view::npos) return "a name holding a NUL character";
@@ -68,11 +102,15 @@ std::optional<ContentPaths> ContentPaths::Find(const ContentSearch& search, std:
 std::optional<fs::path> ContentPaths::Resolve(std::string_view name, std::string_view extension,
                                               std::string& error) const {
   if (std::string problem = NameProblem(name); !problem.empty()) {
-    error = fmt::format("\"{}\" is {}", name, problem);
+    error = fmt::format("\"{}\" is {}", Shortened(name), problem);
     return std::nullopt;
   }
   std::string relative(name);
   if (!extension.empty() && !relative.ends_with(extension)) relative += extension;
+  if (std::string problem = LengthProblem(relative); !problem.empty()) {
+    error = std::move(problem);
+    return std::nullopt;
+  }
   fs::path file = _root / relative;
 
   // The name itself stays inside; a symbolic link on the way could still lead out.
@@ -83,7 +121,11 @@ std::optional<fs::path> ContentPaths::Resolve(std::string_view name, std::string
     return std::nullopt;
   }
   const fs::path real = fs::weakly_canonical(file, ec);
-  if (ec || !IsWithin(real, root)) {
+  if (ec) {
+    error = fmt::format("\"{}\" cannot be looked up: {}", name, ec.message());
+    return std::nullopt;
+  }
+  if (!IsWithin(real, root)) {
     error = fmt::format("\"{}\" leads outside the content folder", name);
     return std::nullopt;
   }

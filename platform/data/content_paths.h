@@ -28,7 +28,8 @@ class ContentPaths {
 
   // The file of asset `name` ("levels/level1"), with `extension` (".json") added unless the name
   // already ends with it. nullopt with `error` set when the name is malformed or leads outside the
-  // content folder: an absolute path, a ".." step, a backslash, or a symbolic link pointing out.
+  // content folder: an absolute path, a ".." step, a backslash, a symbolic link pointing out, or
+  // longer than 1024 characters or 255 in one folder or file name (the extension included).
   // The file itself need not exist.
   std::optional<std::filesystem::path> Resolve(std::string_view name, std::string_view extension,
                                                std::string& error) const;

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/data/json_depth.h"
+
 namespace platform {
 
 namespace {
@@ -139,6 +141,17 @@ class JsonLineHandler {
       const Json& parent = *_frames.back().container;
       token = parent.is_array() ? std::to_string(parent.size()) : _key;
     }
+    if (_frames.size() >= static_cast<std::size_t>(MAX_JSON_DEPTH)) {
+      std::string pointer = CurrentPointer();
+      if (_frames.back().container->is_array()) {
+        pointer += '/';
+        pointer += token;
+      } else {
+        AppendPointerKey(pointer, token);
+      }
+      _errors.Add({_doc._file, _counter.tokenLine, std::move(pointer), TooDeepMessage()});
+      return false;
+    }
     Json* added = Add(std::move(container));
     _frames.push_back({added, std::move(token), {}});
     return true;
@@ -201,6 +214,12 @@ JsonDocument JsonDocument::Parse(std::string_view text, std::string file, ErrorL
 
 std::optional<JsonDocument> JsonDocument::Load(const std::filesystem::path& path, std::string file,
                                                ErrorList& errors) {
+  // A folder opens like a file and reads as nothing, which would pass for a syntax error.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    errors.Add({std::move(file), 0, "", "is a folder, expected a file"});
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     errors.Add({std::move(file), 0, "", "cannot open the file"});
@@ -212,9 +231,9 @@ std::optional<JsonDocument> JsonDocument::Load(const std::filesystem::path& path
     errors.Add({std::move(file), 0, "", "cannot read the file"});
     return std::nullopt;
   }
-  const std::size_t before = errors.Size();
+  const std::size_t before = errors.Count();
   JsonDocument doc = Parse(text.str(), std::move(file), errors);
-  if (errors.Size() != before) return std::nullopt;
+  if (errors.Count() != before) return std::nullopt;
   return doc;
 }
 
@@ -293,6 +312,45 @@ const char* JsonKindName(const Json& value) {
     default:
       return "an unsupported value";
   }
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::string ShortValue(const Json& value) {
+  // Long enough to recognise a name, short enough for one line.
+  constexpr std::size_t MAX_STRING_BYTES = 40;
+  switch (value.type()) {
+    case Json::value_t::array: {
+      // A short list of plain values is shown as written; anything more is only named.
+      constexpr std::size_t MAX_SHOWN_ELEMENTS = 4;
+      if (value.size() > MAX_SHOWN_ELEMENTS) return "[…]";
+      std::string shown = "[";
+      for (const Json& element : value) {
+        if (element.is_structured()) return "[…]";
+        if (shown.size() > 1) shown += ',';
+        shown += ShortValue(element);
+      }
+      return shown + "]";
+    }
+    case Json::value_t::object:
+      return value.empty() ? "{}" : "{…}";
+    case Json::value_t::string: {
+      const auto& text = value.get_ref<const std::string&>();
+      if (text.size() <= MAX_STRING_BYTES) break;
+      std::size_t cut = MAX_STRING_BYTES;
+      // Cut between characters, not inside one.
+      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+      std::string shown =
+          Json(text.substr(0, cut)).dump(-1, ' ', false, Json::error_handler_t::replace);
+      shown.insert(shown.size() - 1, "…");
+      return shown;
+    }
+    default:
+      break;
+  }
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace platform

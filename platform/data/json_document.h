@@ -15,7 +15,8 @@ namespace platform {
 using Json = nlohmann::json;
 
 // A parsed JSON file that remembers the line of every value, so that a problem found while reading
-// it can be reported where the designer wrote it. `//` and `/* */` comments are allowed.
+// it can be reported where the designer wrote it. `//` and `/* */` comments are allowed; arrays
+// and objects nested deeper than MAX_JSON_DEPTH are a syntax error.
 class JsonDocument {
  public:
   // Parses `text`; a syntax error goes to `errors` as "file:line: syntax error ..." and leaves an
@@ -52,5 +53,9 @@ void AppendPointerIndex(std::string& pointer, std::size_t index);
 
 // "a number", "a string", "an object"...: how a value is named in "expected ..., got ..." messages.
 const char* JsonKindName(const Json& value);
+// A value as quoted in messages, never longer than a line: numbers, booleans and null as written,
+// strings cut after 40 bytes, a list of up to 4 of those as "[1,2]", any other array or object as
+// "[…]" or "{…}" whatever it holds.
+std::string ShortValue(const Json& value);
 
 }  // namespace platform

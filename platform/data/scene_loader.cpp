@@ -92,7 +92,7 @@ bool ReadSceneFile(AssetStore& assets, std::string_view name, ErrorList& errors,
   if (!doc) return false;
   if (!AssetStore::CheckHeader(*doc, SCENE_FORMAT, SCENE_VERSION, errors)) return false;
 
-  const std::size_t errorsBefore = errors.Size();
+  const std::size_t errorsBefore = errors.Count();
   DecodeContext ctx(*doc, errors, assets.GetRegistry(), &assets);
   const Json& root = doc->Root();
   reflect::CheckKeys(root, "", ctx, {"format", "version", "layers", "ignoreCollisions", "objects"},
@@ -116,7 +116,7 @@ bool ReadSceneFile(AssetStore& assets, std::string_view name, ErrorList& errors,
   for (const ObjectDesc& object : out.objects) roots.push_back(&object);
   tree::CheckReferences(ctx, roots, true);
   errors.SortByPlace();
-  return errors.Size() == errorsBefore;
+  return errors.Count() == errorsBefore;
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/data/json_depth.h"
+#include "platform/data/json_document.h"
 #include "platform/input/json_text.h"
 
 namespace platform {
@@ -73,7 +76,7 @@ bool ReadKeys(const json& object, const char* field, const std::string& where, s
         known += (k ? ", " : "") + std::string(KeyName(static_cast<Key>(k)));
       }
       error = fmt::format("{}/{}/{}: expected a key name (one of {}), got {}", where, field, i,
-                          known, name.dump());
+                          known, ShortValue(name));
       return false;
     }
     out |= KeyboardState::Bit(*key);
@@ -99,6 +102,10 @@ std::string HeaderLine() {
 }
 
 bool CheckHeader(const std::string& line, std::string& error) {
+  if (FindTooDeepNesting(line)) {
+    error = TooDeepMessage();
+    return false;
+  }
   JsonTextError parseError;
   const std::optional<json> parsed = ParseJsonText(line, parseError);
   if (!parsed) {
@@ -158,6 +165,10 @@ std::string FormatRecordedFrame(const RecordedFrame& frame) {
 }
 
 std::optional<RecordedFrame> ParseRecordedFrame(const std::string& line, std::string& error) {
+  if (const auto deep = FindTooDeepNesting(line)) {
+    error = deep->pointer + ": " + TooDeepMessage();
+    return std::nullopt;
+  }
   JsonTextError parseError;
   const std::optional<json> parsed = ParseJsonText(line, parseError);
   if (!parsed) {
@@ -262,6 +273,12 @@ bool InputRecorder::Close() {
 
 std::optional<std::vector<RecordedFrame>> LoadInputRecording(const std::string& path,
                                                              std::string& error) {
+  // A folder opens like a file and reads as nothing, which would pass for an empty recording.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = fmt::format("{}: is a folder, expected an input recording file", path);
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = fmt::format("{}: cannot read the input recording: {}", path, std::strerror(errno));

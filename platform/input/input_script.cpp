@@ -28,11 +28,17 @@ InputScript& InputScript::Add(const Action& action) {
                added.time);
     added.time = _actions[_next - 1].time;
   }
-  const auto at =
-      std::upper_bound(_actions.begin() + static_cast<std::ptrdiff_t>(_next), _actions.end(),
-                       added.time, [](double time, const Action& a) { return time < a.time; });
-  _actions.insert(at, added);
+  // Sorted once when next played: a script of many actions is built in one go.
+  _unsorted = _unsorted || (_actions.size() > _next && added.time < _actions.back().time);
+  _actions.push_back(added);
   return *this;
+}
+
+void InputScript::SortUnplayed() {
+  if (!_unsorted) return;
+  std::stable_sort(_actions.begin() + static_cast<std::ptrdiff_t>(_next), _actions.end(),
+                   [](const Action& a, const Action& b) { return a.time < b.time; });
+  _unsorted = false;
 }
 
 InputScript& InputScript::Down(double time, Vec2 position) {
@@ -114,6 +120,7 @@ void InputScript::Apply(const Action& action) {
 }
 
 InputFrame InputScript::FrameAt(double gameSeconds) {
+  SortUnplayed();
   while (_next < _actions.size() && _actions[_next].time <= gameSeconds + Clock::TIME_TOLERANCE) {
     const Action& action = _actions[_next++];
     // Bring the pointer to where the running move has it at this action's time first.

@@ -58,12 +58,15 @@ class InputScript final : public InputSource {
   };
 
   InputScript& Add(const Action& action);
+  void SortUnplayed();
   void Apply(const Action& action);
   // Moves the pointer along the active move to where it is at time t; ends the move once t
   // reaches its end.
   void AdvanceMove(double t);
 
-  std::vector<Action> _actions;  // in time order; equal times keep the order they were added
+  // In time order from _next on once sorted; equal times keep the order they were added.
+  std::vector<Action> _actions;
+  bool _unsorted = false;
   std::size_t _next = 0;
   bool _moving = false;
   ActiveMove _move{};

@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/data/json_depth.h"
+#include "platform/data/json_document.h"
 #include "platform/input/json_text.h"
 
 namespace platform {
@@ -68,7 +71,7 @@ Key KeyNamed(const json& value, const std::string& where) {
     for (int k = 0; k < KEY_COUNT; ++k) {
       known += (k ? ", " : "") + std::string(KeyName(static_cast<Key>(k)));
     }
-    Fail(where, fmt::format("expected a key name (one of {}), got {}", known, value.dump()));
+    Fail(where, fmt::format("expected a key name (one of {}), got {}", known, ShortValue(value)));
   }
   return *key;
 }
@@ -144,6 +147,11 @@ void AddAction(InputScript& script, const json& action, const std::string& where
 
 std::optional<InputScript> ParseInputScript(const std::string& text, const std::string& source,
                                             std::string& error) {
+  if (const auto deep = FindTooDeepNesting(text)) {
+    error = fmt::format("{}:{}: {}: {}", source, deep->line,
+                        deep->pointer.empty() ? "/" : deep->pointer, TooDeepMessage());
+    return std::nullopt;
+  }
   JsonTextError parseError;
   const std::optional<json> parsed = ParseJsonText(text, parseError);
   if (!parsed) {
@@ -158,7 +166,8 @@ std::optional<InputScript> ParseInputScript(const std::string& text, const std::
     }
     const json& version = Field(document, "version", "");
     if (version != INPUT_SCRIPT_VERSION) {
-      Fail("/version", fmt::format("expected {}, got {}", INPUT_SCRIPT_VERSION, version.dump()));
+      Fail("/version",
+           fmt::format("expected {}, got {}", INPUT_SCRIPT_VERSION, ShortValue(version)));
     }
     const json& actions = Field(document, "actions", "");
     if (!actions.is_array()) Fail("/actions", "expected an array of actions");
@@ -174,6 +183,12 @@ std::optional<InputScript> ParseInputScript(const std::string& text, const std::
 }
 
 std::optional<InputScript> LoadInputScript(const std::string& path, std::string& error) {
+  // A folder opens like a file and reads as nothing, which would pass for broken JSON.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = fmt::format("{}: is a folder, expected an input script file", path);
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = fmt::format("{}: cannot read the input script: {}", path, std::strerror(errno));

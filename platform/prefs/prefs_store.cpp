@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/data/json_depth.h"
+#include "platform/data/json_document.h"
 #include "platform/prefs/atomic_file.h"
 
 namespace platform {
@@ -63,7 +65,8 @@ std::optional<NearestInt> NearestIntOf(const Json& number) {
 void ReadValue(const std::string& key, const Json& value, ReadResult& result) {
   const std::optional<NearestInt> nearest = NearestIntOf(value);
   if (!nearest) {
-    result.changes.push_back(fmt::format("{} {} is not a number, dropped it", key, value.dump()));
+    result.changes.push_back(
+        fmt::format("{} {} is not a number, dropped it", key, ShortValue(value)));
     return;
   }
   result.values.emplace(key, nearest->value);
@@ -90,6 +93,9 @@ ReadResult ReadPrefsFile(const std::filesystem::path& path) {
   text << in.rdbuf();
   if (!in && !in.eof()) return Corrupt("cannot be read");
 
+  if (const auto deep = FindTooDeepNesting(text.str())) {
+    return Corrupt(fmt::format("line {}: {}: {}", deep->line, deep->pointer, TooDeepMessage()));
+  }
   const Json document = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded()) return Corrupt("is not valid JSON");
   if (!document.is_object()) return Corrupt("expected a JSON object at the top");

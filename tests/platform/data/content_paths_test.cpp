@@ -27,9 +27,10 @@ TEST(ContentPaths, RejectsNamesThatLeaveTheFolder) {
   fs::create_directory_symlink(content.Outside(), content.Dir() / "link");
   const ContentPaths paths(content.Dir());
   struct Case {
-    const char* name;
-    const char* error;
+    std::string name;
+    std::string error;
   };
+  const std::string forty(40, 'a');
   const Case cases[] = {
       {"../secret", "\"../secret\" is a \"..\" step, which would leave the content folder"},
       {"levels/../../secret",
@@ -41,10 +42,26 @@ TEST(ContentPaths, RejectsNamesThatLeaveTheFolder) {
       {"", "\"\" is an empty asset name"},
       {"a//b", "\"a//b\" is an empty or \".\" step in the asset name"},
       {"link/secret", "\"link/secret\" leads outside the content folder"},
+      {std::string(300, 'a'),
+       "\"" + forty +
+           "…\" is too long for an asset name: a folder or file name of 305 characters (its "
+           "extension included), at most 255"},
+      // The file's name is too long only with the extension the name leaves out.
+      {"levels/" + std::string(251, 'b'),
+       "\"levels/" + std::string(33, 'b') +
+           "…\" is too long for an asset name: a folder or file name of 256 characters (its "
+           "extension included), at most 255"},
+      {[] {
+         std::string name;
+         for (int i = 0; i < 400; ++i) name += "ab/";
+         return name + "c";
+       }(),
+       "\"" + std::string("ab/ab/ab/ab/ab/ab/ab/ab/ab/ab/ab/ab/ab/a") +
+           "…\" is too long for an asset name: 1206 characters, at most 1024"},
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(paths.Resolve(c.name, ".json", error)) << c.name;
+    EXPECT_FALSE(paths.Resolve(c.name, ".json", error)) << c.name.substr(0, 50);
     EXPECT_EQ(error, c.error);
   }
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/asset_store.h"
+#include "platform/data/object_tree.h"
 #include "platform/data/template.h"
 #include "tests/platform/data/data_test_support.h"
 #include "tests/platform/data/test_types.h"
@@ -146,8 +147,11 @@ const Case CASES[] = {
       "content folder"}},
     {"TemplateLoop",
      TemplateFile(R"("children": [{"template": "loop"}])"),
-     {"loop.json:2: /children/0/template: asset \"t\" refers back to itself through its own "
-      "references"}},
+     {"loop.json:2: /children/0/template: asset \"t\" refers back to itself: t.json → "
+      "loop.json → t.json"}},
+    {"TemplateIncludesItself",
+     TemplateFile(R"("children": [{"name": "Again", "template": "t"}])"),
+     {"t.json:2: /children/0/template: asset \"t\" refers back to itself: t.json → t.json"}},
     {"OverrideOfAMissingComponent",
      TemplateFile(R"("children": [{"template": "pickup",
        "overrides": [{"object": "Shine", "type": "Probe", "speed": 1}]}])"),
@@ -172,6 +176,25 @@ const Case CASES[] = {
         return pointer;
       }() +
       ": children nest deeper than 64 levels"}},
+    // A header value is quoted in its message, whatever it holds.
+    {"VersionAList",
+     R"({"format": "slimeline-template", "version": [[1]]})",
+     {"t.json:1: /version: expected a version from 1 to 1, got […]"}},
+    {"FormatAList",
+     R"({"format": ["slimeline-template"], "version": 1})",
+     {"t.json:1: /format: expected a \"format\" string (\"slimeline-data\", "
+      "\"slimeline-template\", "
+      "...)"}},
+    {"VersionNestedTooDeep",
+     "{\"format\": \"slimeline-template\", \"version\": " + std::string(100000, '[') +
+         std::string(100000, ']') + "}",
+     {"t.json:1: /version" +
+      [] {
+        std::string pointer;
+        for (int i = 0; i < 255; ++i) pointer += "/0";
+        return pointer;
+      }() +
+      ": arrays and objects nest deeper than 256 levels"}},
     {"EveryErrorOfAFile",
      TemplateFile("\"name\": 5,\n\"components\": [{\"type\": \"Probe\", \"speed\": true,\n"
                   "\"mood\": 1}]"),
@@ -181,6 +204,52 @@ const Case CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Templates, LoadErrors, testing::ValuesIn(CASES), named_cases::CaseName{});
+
+// Template `c<index>`: children nested as deep as one file allows, the deepest a copy of
+// `c<index + 1>` (in the last file of the chain, a plain object).
+std::string ChainFile(int index, int last) {
+  std::string object =
+      index == last ? "{}" : "{\"template\": \"c" + std::to_string(index + 1) + "\"}";
+  for (int i = 2; i < tree::MAX_TREE_DEPTH; ++i) object = "{\"children\": [" + object + "]}";
+  return TemplateFile("\"children\": [" + object + "]");
+}
+
+TEST(TemplateChains, NestAtMostThirtyTwoFilesDeep) {
+  constexpr int LAST = static_cast<int>(AssetStore::MAX_NESTED_FILES);
+  test::TempContent content;
+  for (int i = 0; i <= LAST; ++i)
+    content.Write("c" + std::to_string(i) + ".json", ChainFile(i, LAST));
+  Registry registry;
+  test::RegisterTestTypes(registry);
+
+  {
+    // c1 … c32: as deep as files and objects in them may go, and it still builds.
+    AssetStore store(ContentPaths(content.Dir()), registry);
+    ErrorList errors;
+    const Template* deepest = store.LoadTemplate("c1", errors);
+    ASSERT_NE(deepest, nullptr) << errors.ToString();
+    Scene scene;
+    const Object* at = &Instantiate(*deepest, scene);
+    int depth = 1;
+    while (!at->GetTransform().Children().empty()) {
+      at = &at->GetTransform().Children().front()->Owner();
+      ++depth;
+    }
+    // Each file but the last adds the objects above its copy of the next one.
+    EXPECT_EQ(depth, (LAST - 1) * (tree::MAX_TREE_DEPTH - 1) + tree::MAX_TREE_DEPTH);
+  }
+
+  AssetStore store(ContentPaths(content.Dir()), registry);
+  ErrorList errors;
+  EXPECT_EQ(store.LoadTemplate("c0", errors), nullptr);
+  std::string pointer;
+  for (int i = 1; i < tree::MAX_TREE_DEPTH; ++i) pointer += "/children/0";
+  ASSERT_EQ(errors.Size(), 1u) << errors.ToString();
+  EXPECT_EQ(FormatError(errors[0]),
+            content.Shown("c31.json") + ":2: " + pointer +
+                "/template: asset \"c32\" would be file 33 of a chain of files that refer to each "
+                "other; at most 32 may nest (c0.json → c1.json → … → c31.json → c32.json)");
+}
 
 TEST(DataAssets, LoadByNameAndRejectObjectReferences) {
   test::TempContent content;

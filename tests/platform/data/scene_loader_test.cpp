@@ -4,6 +4,7 @@
 
 #include "tests/platform/data/data_test_support.h"
 #include "tests/platform/data/test_types.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
@@ -120,6 +121,53 @@ TEST_F(SceneLoaderTest, MissingSceneFileIsAnError) {
   EXPECT_EQ(FormatError(result.errors[0]),
             _content.Shown("scene.json") + ":0: cannot open the file");
 }
+
+using named_cases::PrintTo;
+
+// A scene file, or a file it names, that is not where or what it should be.
+struct FileCase {
+  const char* name;
+  std::string folder;        // made inside content/ ("" for none)
+  std::string templateName;  // the scene's one object's template, when it has one
+  std::string error;         // "{content}" stands for the content folder as shown
+};
+
+class SceneFileProblems : public testing::TestWithParam<FileCase> {};
+
+TEST_P(SceneFileProblems, SayWhatIsWrongWithTheFile) {
+  const FileCase& c = GetParam();
+  test::TempContent content;
+  if (!c.folder.empty()) std::filesystem::create_directories(content.Dir() / c.folder);
+  if (!c.templateName.empty()) {
+    content.Write("scene.json",
+                  "{\"format\": \"slimeline-scene\", \"version\": 1,\n"
+                  "\"objects\": [{\"template\": \"" +
+                      c.templateName + "\"}]}");
+  }
+  Registry registry;
+  AssetStore store(ContentPaths(content.Dir()), registry);
+  const ErrorList errors = CheckScene(store);
+  ASSERT_EQ(errors.Size(), 1u) << errors.ToString();
+  std::string expected = c.error;
+  for (std::size_t at; (at = expected.find("{content}")) != std::string::npos;) {
+    expected.replace(at, 9, content.Shown(""));
+  }
+  EXPECT_EQ(FormatError(errors[0]), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SceneFileProblems,
+    testing::Values(
+        FileCase{"SceneIsAFolder", "scene.json", "",
+                 "{content}scene.json:0: is a folder, expected a file"},
+        FileCase{"TemplateIsAFolder", "t.json", "t",
+                 "{content}scene.json:2: /objects/0/template: asset \"t\" is a folder "
+                 "({content}t.json), expected a file"},
+        FileCase{"TemplateNameTooLong", "", std::string(300, 'x'),
+                 "{content}scene.json:2: /objects/0/template: \"" + std::string(40, 'x') +
+                     "…\" is too long for an asset name: a folder or file name of 305 characters "
+                     "(its extension included), at most 255"}),
+    named_cases::CaseName{});
 
 }  // namespace
 }  // namespace platform

@@ -114,8 +114,8 @@ TEST(InputRecording, AFrameLineRoundTripsExactly) {
 
 struct BadFile {
   const char* name;
-  const char* text;
-  const char* expected;  // in the message, after "file:"
+  std::string text;
+  std::string expected;  // in the message, after "file:"
 };
 
 class InputRecordingErrors : public testing::TestWithParam<BadFile> {};
@@ -173,7 +173,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"PositionBeyondAFloat",
                 "{\"format\":\"slimeline-input\",\"version\":1}\n"
                 "{\"dt\":0.1,\"pointer\":{\"position\":[1e300,0]}}\n",
-                ":2: /pointer/position: expected finite numbers"}),
+                ":2: /pointer/position: expected finite numbers"},
+        BadFile{"HeaderNestedTooDeep",
+                "{\"format\":\"slimeline-input\",\"version\":" + std::string(100000, '[') +
+                    std::string(100000, ']') + "}\n",
+                ":1: arrays and objects nest deeper than 256 levels"},
+        BadFile{"FrameNestedTooDeep",
+                "{\"format\":\"slimeline-input\",\"version\":1}\n{\"dt\":0.1,\"pointer\":" +
+                    std::string(100000, '[') + std::string(100000, ']') + "}\n",
+                ":2: /pointer/0/0/"}),
     named_cases::CaseName{});
 
 TEST(InputRecording, ALastLineCutShortIsLeftOutWithAWarning) {
@@ -193,6 +201,9 @@ TEST(InputRecording, AMissingFileOrFolderIsAnErrorNamingIt) {
   std::string error;
   EXPECT_FALSE(LoadInputRecording(dir.File("none.jsonl"), error));
   EXPECT_NE(error.find("none.jsonl: cannot read"), std::string::npos) << error;
+  EXPECT_FALSE(LoadInputRecording(dir.File(""), error));
+  EXPECT_NE(error.find(": is a folder, expected an input recording file"), std::string::npos)
+      << error;
   InputRecorder recorder;
   EXPECT_FALSE(recorder.Open(dir.File("no/such/folder.jsonl"), error));
   EXPECT_NE(error.find("folder.jsonl: cannot write"), std::string::npos) << error;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -52,9 +53,9 @@ TEST(InputScriptFile, PlaysLikeTheSameScriptWrittenInCode) {
 
 struct BadScript {
   const char* name;
-  const char*
+  std::string
       actions;  // the body of the "actions" array, or a whole document if it starts with '!'
-  const char* expected;
+  std::string expected;
 };
 
 class InputScriptFileErrors : public testing::TestWithParam<BadScript> {};
@@ -125,15 +126,46 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"at": 1, "drag": {"from": [-3e38, 0], "to": [3e38, 0],
                                   "seconds": 1}})",
                   "/actions/0/drag/from: expected a point [x, y] in pixels, each "
-                  "from -1000000 to 1000000"}),
+                  "from -1000000 to 1000000"},
+        BadScript{"KeyAList", R"({"at": 1, "press": [["Space"]]})", "got […]"},
+        BadScript{"VersionAList",
+                  R"(!{"format":"slimeline-input-script","version":[[1]],"actions":[]})",
+                  "level3.json: /version: expected 1, got […]"},
+        BadScript{"VersionNestedTooDeep",
+                  "!{\"format\":\"slimeline-input-script\",\"version\":" +
+                      std::string(100000, '[') + std::string(100000, ']') + ",\"actions\":[]}",
+                  "level3.json:1: /version/0/0/"},
+        BadScript{
+            "ActionNestedTooDeep",
+            "{\"at\": 1,\n\"tap\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+            "level3.json:2: /actions/0/tap/0/0/"},
+        BadScript{"TooDeepSaysWhy", "[" + std::string(300, '[') + "]",
+                  "/0/0/0/0: arrays and objects nest deeper than 256 levels"}),
     named_cases::CaseName{});
 
-TEST(InputScriptFile, AMissingFileIsAnErrorNamingIt) {
+struct FileCase {
+  const char* name;
+  std::string path;
+  std::string error;  // the start of the message
+};
+
+class InputScriptFileProblems : public testing::TestWithParam<FileCase> {};
+
+TEST_P(InputScriptFileProblems, AreErrorsNamingTheFile) {
   std::string error;
-  EXPECT_FALSE(LoadInputScript("/nonexistent/slimeline/script.json", error));
-  EXPECT_NE(error.find("/nonexistent/slimeline/script.json: cannot read"), std::string::npos)
-      << error;
+  EXPECT_FALSE(LoadInputScript(GetParam().path, error));
+  EXPECT_EQ(error.rfind(GetParam().error, 0), 0u) << error;
 }
+
+const std::string TEMP = std::filesystem::temp_directory_path().string();
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, InputScriptFileProblems,
+    testing::Values(FileCase{"Missing", "/nonexistent/slimeline/script.json",
+                             "/nonexistent/slimeline/script.json: cannot read the input script"},
+                    FileCase{"Folder", TEMP,
+                             TEMP + ": is a folder, expected an input script file"}),
+    named_cases::CaseName{});
 
 }  // namespace
 }  // namespace platform

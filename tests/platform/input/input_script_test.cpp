@@ -95,6 +95,27 @@ TEST(InputScript, ATapReadsDownAndUpInOneFrame) {
   EXPECT_FALSE(frames[6].pointer.wentDown);
 }
 
+TEST(InputScript, ActionsAddedOutOfOrderPlayInTimeOrderAndEqualTimesInTheOrderAdded) {
+  InputScript script;
+  constexpr int TAPS = 20;
+  for (int i = 0; i < TAPS; ++i) script.Tap(1.0 - i * 0.05, {i, i});
+  // Left goes down and up in one frame; Right goes down after it and stays down.
+  script.KeyDown(0.3, Key::Left).KeyUp(0.3, Key::Left).KeyDown(0.3, Key::Right);
+  Rig rig(std::move(script));
+  rig.Run(70);
+  const auto& frames = rig.probe->frames;
+  for (int i = 0; i < TAPS; ++i) {
+    const auto frame = static_cast<std::size_t>(std::lround((1.0 - i * 0.05) * 60.0) - 1);
+    EXPECT_TRUE(frames[frame].pointer.wentDown) << i;
+    EXPECT_EQ(frames[frame].pointer.position, Vec2(i, i)) << i;
+  }
+  EXPECT_TRUE(frames[17].keys.WentDown(Key::Left));
+  EXPECT_TRUE(frames[17].keys.WentUp(Key::Left));
+  EXPECT_FALSE(frames[18].keys.Held(Key::Left));
+  EXPECT_TRUE(frames[18].keys.Held(Key::Right));
+  EXPECT_TRUE(rig.script->Finished());
+}
+
 TEST(InputScript, KeysArePressedHeldAndReleasedAtTheirTimes) {
   InputScript script;
   script.Press(0.25, Key::Space).Press(0.5, Key::Left, 0.1);

@@ -129,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"format": "slimeline-prefs", "version": 18446744073709551615,
                         "values": {}})"},
         CorruptCase{"ValuesNotAnObject",
-                    R"({"format": "slimeline-prefs", "version": 1, "values": [1]})"}),
+                    R"({"format": "slimeline-prefs", "version": 1, "values": [1]})"},
+        CorruptCase{"ValueNestedTooDeep",
+                    R"({"format": "slimeline-prefs", "version": 1, "values": {"a": )" +
+                        std::string(100000, '[') + std::string(100000, ']') + "}}"}),
     named_cases::CaseName{});
 
 constexpr int INT_TOP = std::numeric_limits<int>::max();
