@@ -1,8 +1,9 @@
 #include "app/flags/numeric_flag.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -34,7 +35,8 @@ Whole ReadWhole(std::string_view text, std::uint64_t& value) {
                                                                       : Whole::NotWhole;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// fmt rather than string `+`: GCC 12 warns falsely (-Wrestrict) on such chains at -O2.
+std::string Quoted(std::string_view text) { return fmt::format("\"{}\"", text); }
 
 }  // namespace
 
@@ -42,13 +44,13 @@ std::string CheckWholeNumber(std::string_view text, std::uint64_t lowest, std::u
   std::uint64_t value = 0;
   switch (ReadWhole(text, value)) {
     case Whole::NotWhole:
-      return "expected a whole number, got " + Quoted(text);
+      return fmt::format("expected a whole number, got {}", Quoted(text));
     case Whole::Read:
       if (value >= lowest && value <= highest) return {};
       [[fallthrough]];
     case Whole::OutOfRange:
-      return "expected a whole number from " + std::to_string(lowest) + " to " +
-             std::to_string(highest) + ", got " + Quoted(text);
+      return fmt::format("expected a whole number from {} to {}, got {}", lowest, highest,
+                         Quoted(text));
   }
   return {};
 }
@@ -61,10 +63,8 @@ std::string CheckSeconds(std::string_view text, double highest) {
   const bool whole = !terminated.empty() && end == terminated.c_str() + terminated.size();
   // Written so that a NaN fails it.
   if (whole && std::isfinite(seconds) && seconds > 0.0 && seconds <= highest) return {};
-  char bound[32];
-  std::snprintf(bound, sizeof bound, "%g", highest);
-  return std::string("expected seconds, a number above 0 and at most ") + bound + ", got " +
-         Quoted(text);
+  return fmt::format("expected seconds, a number above 0 and at most {}, got {}", highest,
+                     Quoted(text));
 }
 
 std::optional<PixelSize> ReadSize(std::string_view text, int highest) {
@@ -82,8 +82,9 @@ std::optional<PixelSize> ReadSize(std::string_view text, int highest) {
 
 std::string CheckSize(std::string_view text, int highest) {
   if (ReadSize(text, highest)) return {};
-  return "expected WIDTHxHEIGHT, each a whole number from 1 to " + std::to_string(highest) +
-         ", e.g. 540x960, got " + Quoted(text);
+  return fmt::format(
+      "expected WIDTHxHEIGHT, each a whole number from 1 to {}, e.g. 540x960, got {}", highest,
+      Quoted(text));
 }
 
 }  // namespace app
