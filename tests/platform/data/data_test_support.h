@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -7,6 +9,7 @@
 #include <string_view>
 
 #include "platform/data/asset_store.h"
+#include "platform/data/data_error.h"
 #include "platform/data/registry.h"
 
 namespace platform::test {
@@ -45,5 +48,21 @@ class TempContent {
  private:
   std::filesystem::path _root;
 };
+
+// Loads the template "t" of `content` and checks how that went: with no `error` it loads cleanly,
+// otherwise it is refused with exactly that one error, shown after its file's name.
+inline void ExpectTemplateLoad(AssetStore& store, const TempContent& content,
+                               std::string_view error) {
+  ErrorList errors;
+  const Template* loaded = store.LoadTemplate("t", errors);
+  if (error.empty()) {
+    EXPECT_NE(loaded, nullptr);
+    EXPECT_TRUE(errors.Empty()) << errors.ToString();
+    return;
+  }
+  EXPECT_EQ(loaded, nullptr);
+  ASSERT_EQ(errors.Size(), 1u) << errors.ToString();
+  EXPECT_EQ(FormatError(errors[0]), content.Shown("t.json") + std::string(error));
+}
 
 }  // namespace platform::test

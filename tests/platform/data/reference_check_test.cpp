@@ -37,16 +37,7 @@ TEST_P(ComponentReferences, AreTypeCheckedWhenTheFileIsRead) {
   test::RegisterTestTypes(registry);
   AssetStore store(ContentPaths(content.Dir()), registry);
 
-  ErrorList errors;
-  const Template* loaded = store.LoadTemplate("t", errors);
-  if (c.error.empty()) {
-    EXPECT_NE(loaded, nullptr);
-    EXPECT_TRUE(errors.Empty()) << errors.ToString();
-    return;
-  }
-  EXPECT_EQ(loaded, nullptr);
-  ASSERT_EQ(errors.Size(), 1u) << errors.ToString();
-  EXPECT_EQ(FormatError(errors[0]), content.Shown("t.json") + c.error);
+  test::ExpectTemplateLoad(store, content, c.error);
 }
 
 const Case CASES[] = {
