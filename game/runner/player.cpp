@@ -88,8 +88,8 @@ void Player::PlayerFinished() {
 void Player::PlayerWin() {
   _isWin = true;
   _winTime = GetScene().GetClock().Time();
-  // SEAM(win): the finish tutorial hides here, ProcessPanel::SwitchFinishTutorial(false), once the
-  // finish run can be won; raise an event for it as onFinishModeBegan does for the true call.
+  _winStage = Finish::Default() ? Finish::Default()->GetCurentStage() : 0;
+  onWinBegan.Invoke();
   if (UIManager* ui = UIManager::Default()) ui->SetCurentState(UIManager::State::Win);
 }
 

@@ -25,6 +25,9 @@ class Player final : public platform::Component {
   bool IsFinishMode() const { return _isFinishMode; }
   bool IsWin() const { return _isWin; }
   float WinTime() const { return _winTime; }
+  // The finish stage (0-based) under the runner at the moment of the win: the stage the chest
+  // check reads and the win pays for, whatever the body does after.
+  int WinStage() const { return _winStage; }
   platform::PathFollower* Follower() const { return _follower.Get(); }
   PartHolder* Parts() const { return _parts.Get(); }
   bool IsMoving() const { return _follower && _follower->FollowSpeed() > 0.0f; }
@@ -37,6 +40,8 @@ class Player final : public platform::Component {
   platform::Event<platform::Transform&> onWin;
   // Raised when the runner moves onto the finish (the screens show the finish tutorial).
   platform::Event<> onFinishModeBegan;
+  // Raised by the win, before the game switches to the win screen (the finish tutorial hides).
+  platform::Event<> onWinBegan;
   // Raised by a pickup the body takes, with the pickup's world position (the screens fly a coin
   // from there). The screens sit above the runner and the pickups, so both reach them this way.
   platform::Event<const platform::Vec3&> onPickup;
@@ -56,6 +61,7 @@ class Player final : public platform::Component {
   bool _isFinishMode = false;
   bool _isWin = false;
   float _winTime = 0.0f;
+  int _winStage = 0;
   platform::Ref<platform::PathFollower> _follower;
   platform::Ref<PartHolder> _parts;
   platform::Tween _speedRamp;

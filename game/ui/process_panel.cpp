@@ -49,6 +49,7 @@ void ProcessPanel::FollowRunner() {
   if (!runner || runner == _runner.Get()) return;
   _runner = runner;
   runner->onFinishModeBegan.Subscribe(*this, [this] { SwitchFinishTutorial(true); });
+  runner->onWinBegan.Subscribe(*this, [this] { SwitchFinishTutorial(false); });
   runner->onPickup.Subscribe(*this, [this](const platform::Vec3& position) { AddCoin(position); });
 }
 
