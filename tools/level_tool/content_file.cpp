@@ -20,4 +20,8 @@ bool IsFilePath(const std::string& argument) {
   return argument.ends_with(".json") || argument.find('/') == 0 || argument.starts_with(".");
 }
 
+std::optional<std::string> ArgumentAssetName(const fs::path& root, const std::string& argument) {
+  return IsFilePath(argument) ? AssetNameOf(root, argument) : std::optional<std::string>(argument);
+}
+
 }  // namespace tools

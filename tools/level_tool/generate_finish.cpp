@@ -205,9 +205,7 @@ GenerateFinishReport GenerateFinish(const GenerateFinishOptions& options) {
     report.fatal = error;
     return report;
   }
-  const std::optional<std::string> name = IsFilePath(options.file)
-                                              ? AssetNameOf(paths->Root(), options.file)
-                                              : std::optional<std::string>(options.file);
+  const std::optional<std::string> name = ArgumentAssetName(paths->Root(), options.file);
   if (!name) {
     report.fatal =
         options.file + ": not inside the content folder " + paths->Display(paths->Root());

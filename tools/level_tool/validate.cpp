@@ -55,9 +55,7 @@ ValidateReport Validate(const ValidateOptions& options) {
     names = AllAssetNames(paths->Root());
   } else {
     for (const std::string& file : options.files) {
-      const bool isPath = IsFilePath(file);
-      std::optional<std::string> name =
-          isPath ? AssetNameOf(paths->Root(), file) : std::optional<std::string>(file);
+      std::optional<std::string> name = ArgumentAssetName(paths->Root(), file);
       if (!name) {
         report.errors.Add(
             {.file = file,
