@@ -106,13 +106,18 @@ void WinPanel::HandleOnButtonNext() {
 }
 
 void WinPanel::SetMoneyLabel(platform::Label* label, std::int64_t amount) {
-  if (label) label->SetText(MoneyText(ClampToInt(amount)));
+  MoneyTextBuffer text;
+  if (label) label->SetText(MoneyText(ClampToInt(amount), text));
 }
 
 platform::Routine WinPanel::PlayMoneyAnim(int money) {
   co_await platform::Wait(FILL_DELAY);
   SetMoneyLabel(_levelMoney.Get(), money);
-  if (_multiplyMoney) _multiplyMoney->SetText(fmt::format("x{}", _stage));
+  if (_multiplyMoney) {
+    char text[16];
+    const auto written = fmt::format_to_n(text, sizeof text, "x{}", _stage);
+    _multiplyMoney->SetText({text, static_cast<std::size_t>(written.out - text)});
+  }
   SetMoneyLabel(_totalMoney.Get(), _totalMoneyBefore);
   co_await platform::Wait(STEPS_DELAY);
 
@@ -140,10 +145,10 @@ void WinPanel::PulseLevelMoney() {
   platform::Transform* pulsing = _levelMoney->GetTransform().Parent();
   if (!pulsing) return;
   platform::Tweens& tweens = GetScene().System<platform::Tweens>();
-  platform::Sequence pulse = tweens.CreateSequence();
-  pulse.Append(tweens.ScaleTo(*pulsing, PULSE_SCALE, PULSE_HALF_SECONDS));
-  pulse.Append(tweens.ScaleTo(*pulsing, 1.0f, PULSE_HALF_SECONDS));
-  pulse.SetTarget(*this);
+  // Two tweens, the second waiting for the first, rather than a sequence: a sequence's list of
+  // tweens would take the heap in the middle of the count-up.
+  tweens.ScaleTo(*pulsing, PULSE_SCALE, PULSE_HALF_SECONDS).SetTarget(*this);
+  tweens.ScaleTo(*pulsing, 1.0f, PULSE_HALF_SECONDS).SetDelay(PULSE_HALF_SECONDS).SetTarget(*this);
 }
 
 void WinPanel::LaunchCoin(int index, int animMoney, int step) {
