@@ -335,6 +335,18 @@ TEST(WinScreenNext, ATapOnTheButtonMovesOnAndASecondTapDoesNothingMore) {
   EXPECT_EQ(win.Stored(), 121);
 }
 
+TEST(WinScreenNext, HidingTheScreenMidFlightStopsTheLaunchesAndLetsTheFlyingCoinsLand) {
+  WinScreen win;
+  ASSERT_TRUE(win.Load(100)) << win.game().errors;
+  win.WinWith(7, 2);  // 21 coins, launched from 1.2 s every 2/21 s
+  win.Until(1.5);
+  win.Screen().HandleOnButtonNext();
+  win.Until(7.0);
+  EXPECT_GT(win.landed, 0) << "the coins in the air land";
+  EXPECT_LT(win.landed, 10) << "no coin is launched once the screen is gone";
+  EXPECT_EQ(win.Stored(), 121);
+}
+
 TEST(WinScreenNext, ACoinOfAnEarlierShowingLeavesTheNextWinsTotalAlone) {
   WinScreen win;
   ASSERT_TRUE(win.Load(100)) << win.game().errors;
