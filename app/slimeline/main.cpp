@@ -98,8 +98,8 @@ int Run(int argc, char** argv) {
   cli.add_option("--data-dir", session.dataDir,
                  "Folder for saved progress (default: $XDG_DATA_HOME/slimeline)");
   cli.add_flag("--debug-keys,!--no-debug-keys", session.debugKeys,
-               "F2 fails the running level, F3 cuts the body (default: on in the sanitized "
-               "development build only)");
+               "F2 fails the running level, F3 cuts the body, F4 wins the level (default: on in "
+               "the sanitized development build only)");
   cli.add_option("--size", size, "Window or screenshot size in pixels, WIDTHxHEIGHT")
       ->check([](const std::string& text) { return app::CheckSize(text, SIZE_HIGHEST); });
   cli.add_option("--safe-area", safeArea,

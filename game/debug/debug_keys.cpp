@@ -15,9 +15,11 @@ bool DebugKeyWentDown(const platform::Scene& scene, platform::Key key) {
 void DebugKeys::OnFrame() {
   Player* player = Player::Default();
   UIManager* ui = UIManager::Default();
-  if (DebugKeyWentDown(GetScene(), platform::Key::F2) && player && ui &&
-      ui->CurentState() == UIManager::State::Process) {
+  if (!player || !ui || ui->CurentState() != UIManager::State::Process) return;
+  if (DebugKeyWentDown(GetScene(), platform::Key::F2)) {
     player->PlayerFail();
+  } else if (DebugKeyWentDown(GetScene(), platform::Key::F4)) {
+    player->PlayerWin();
   }
 }
 

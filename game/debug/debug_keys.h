@@ -18,7 +18,8 @@ class DebugKeysSwitch final : public platform::SceneSystem {
 bool DebugKeyWentDown(const platform::Scene& scene, platform::Key key);
 
 // Keys for trying out what play cannot reach yet: F2 fails the level (nothing in the game does),
-// so that the fail screen can be seen and tested. Works only where the debug keys are on.
+// so that the fail screen can be seen and tested; F4 wins it where the runner stands, so that the
+// win screen can. Works only where the debug keys are on.
 class DebugKeys final : public platform::Component {
  protected:
   void OnFrame() override;

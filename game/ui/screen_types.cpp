@@ -3,6 +3,7 @@
 #include "game/ui/money_animation.h"
 #include "game/ui/process_panel.h"
 #include "game/ui/start_fail_panels.h"
+#include "game/ui/win_panel.h"
 #include "platform/data/registry.h"
 
 namespace game {
@@ -23,6 +24,13 @@ void RegisterScreenTypes(platform::Registry& registry) {
   registry.Register<MoneyAnimation>("MoneyAnimation")
       .Field("_moneyTarget", &MoneyAnimation::_moneyTarget, platform::FieldFlags::Required)
       .Field("_moneyImage", &MoneyAnimation::_moneyImage, platform::FieldFlags::Required);
+  registry.Register<WinPanel>("WinPanel")
+      .Field("_buttonNext", &WinPanel::_buttonNext, platform::FieldFlags::Required)
+      .Field("_coinsStart", &WinPanel::_coinsStart, platform::FieldFlags::Required)
+      .Field("_title", &WinPanel::_title, platform::FieldFlags::Required)
+      .Field("_levelMoney", &WinPanel::_levelMoney, platform::FieldFlags::Required)
+      .Field("_multiplyMoney", &WinPanel::_multiplyMoney, platform::FieldFlags::Required)
+      .Field("_totalMoney", &WinPanel::_totalMoney, platform::FieldFlags::Required);
 }
 
 }  // namespace game

@@ -25,6 +25,7 @@ enum class Key : std::uint8_t {
   F1,
   F2,
   F3,
+  F4,
   F12,
   Count
 };

@@ -43,6 +43,8 @@ std::optional<Key> MapKey(SDL_Keycode code) {
       return Key::F2;
     case SDLK_F3:
       return Key::F3;
+    case SDLK_F4:
+      return Key::F4;
     case SDLK_F12:
       return Key::F12;
     default:

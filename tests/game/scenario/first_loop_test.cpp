@@ -13,6 +13,7 @@
 #include "game/core/ui_manager.h"
 #include "game/game_session.h"
 #include "game/runner/player.h"
+#include "game/ui/process_panel.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/input/input.h"
@@ -142,6 +143,41 @@ TEST_F(FirstLoop, FailingAndRestartingReloadsTheSameLevel) {
   EXPECT_FLOAT_EQ(Found(Found(Player::Default(), "Player").Follower(), "PathFollower on the runner")
                       .FollowSpeed(),
                   0.0f);
+}
+
+TEST_F(FirstLoop, WinningPaysTheRunsCoinsAndNextMovesToTheNextLevel) {
+  Open(/*debugKeys=*/true);
+  Frames(10);
+  Tap(Centre("Screens/Start/Safe/StartButton"));
+  Frames(60);
+  platform::Prefs& prefs = Scene().System<platform::Prefs>();
+  const int before = MoneyManager::GetMoney(prefs);
+  // Five coins stand in for a run's pickups; the debug key wins on the road, on the lowest stage.
+  ProcessPanel& runScreen = Found(ProcessPanel::Default(), "ProcessPanel");
+  runScreen.SetMoney(5);
+  platform::InputScript script;
+  script.Press(Scene().GetClock().TimeAsDouble() + 0.01, platform::Key::F4);
+  Scene().System<platform::Input>().SetSource(
+      std::make_unique<platform::InputScript>(std::move(script)));
+  Frames(3);
+  ASSERT_EQ(Found(UIManager::Default(), "UIManager").CurentState(), State::Win);
+  EXPECT_EQ(MoneyManager::GetMoney(prefs), before + runScreen.Money())
+      << "the award of 5 is stored as the win screen shows";
+  EXPECT_EQ(LabelText("Screens/Win/Safe/Title"), "Level 1 passed!");
+  Frames(60 * 5);
+  // Coins still in the air at the win land on the balance unmultiplied, and count in Money.
+  const int stored = before + runScreen.Money();
+  EXPECT_EQ(MoneyManager::GetMoney(prefs), stored);
+  EXPECT_EQ(LabelText("Screens/Win/Safe/MoneyPill/Money"),
+            std::to_string(stored) + "<sprite index=0>");
+  Tap(Centre("Screens/Win/Safe/NextButton"));
+  EXPECT_EQ(Found(UIManager::Default(), "UIManager").CurentState(), State::Start);
+  EXPECT_EQ(Found(LevelManager::Default(), "LevelManager").CurrentLevelIndex, 1);
+  EXPECT_EQ(prefs.GetInt(LevelManager::PREFS_KEY_LEVEL_ID), 1);
+  EXPECT_EQ(MoneyManager::GetMoney(prefs), stored);
+  EXPECT_EQ(LabelText("Screens/Start/Safe/MoneyPill/Money"),
+            std::to_string(stored) + "<sprite index=0>");
+  EXPECT_EQ(LabelText("Screens/Start/Safe/LevelTitle"), "Level 2");
 }
 
 class EveryLevel : public FirstLoop, public testing::WithParamInterface<int> {};
