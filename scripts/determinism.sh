@@ -23,12 +23,14 @@ done
 jobs=${JOBS:-$(nproc)}
 if ((build)); then
   for preset in dev release; do
-    cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs" >/dev/null ||
-      { echo "determinism: the $preset build failed" >&2; exit 1; }
+    if ! cmake --preset "$preset" >/dev/null || ! cmake --build --preset "$preset" -j "$jobs" >/dev/null; then
+      echo "determinism: the $preset build failed" >&2
+      exit 1
+    fi
   done
 fi
-dev=build-dev/app/slimeline
-release=build/release/app/slimeline
+dev="build-dev/app/slimeline"
+release="build/release/app/slimeline"
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}
 work=$(mktemp -d /tmp/slimeline-determinism-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -67,7 +69,8 @@ for script in docs/scripts/careful_level*.json; do
   done
 done
 # Random hands, which cut, stretch and drop far more than a careful player: the soak's runs.
-for ((level = 0; level < $(ls docs/scripts/careful_level*.json | wc -l); level++)); do
+levels=$(build-dev/app/slimeline-soak levels) || { echo "determinism: the content does not load" >&2; exit 1; }
+for ((level = 0; level < levels; level++)); do
   seedArgs=()
   for seed in "${seeds[@]}"; do seedArgs+=(--seed "$seed"); done
   a=$(build-dev/app/slimeline-soak play --level "$level" "${seedArgs[@]}" 2>/dev/null | grep '^soak ')

@@ -155,18 +155,19 @@ play_saving "$work/blocker/slimeline" >"$work/blocked.out"
 check_unsaved "data folder under a file" "$work/blocked.out" $? ""
 
 # A really full disk and a really read-only folder, where this machine lets a user namespace mount
-# a small tmpfs (not everywhere: say so and go on).
+# a small tmpfs (not everywhere: say so and go on). The mounts go with the namespace.
 mkdir -p "$work/mount"
-if unshare -rm true 2>/dev/null; then
+if unshare -rm bash -c 'mount -t tmpfs -o size=16k tmpfs "$1"' _ "$work/mount" 2>/dev/null; then
   export GAME=$game CAREFUL=$careful MOUNT=$work/mount OLD=$old
   unshare -rm bash -c 'mount -t tmpfs -o size=16k tmpfs "$MOUNT" && mkdir "$MOUNT/data" &&
-    printf "%s" "$OLD" >"$MOUNT/data/prefs.json" && head -c 16384 /dev/zero >"$MOUNT/fill" 2>/dev/null
+    printf "%s" "$OLD" >"$MOUNT/data/prefs.json" || exit 3
+    head -c 16384 /dev/zero >"$MOUNT/fill" 2>/dev/null
     "$GAME" --headless --autoplay --level 0 --input-script "$CAREFUL" --data-dir "$MOUNT/data" 2>&1 | cat
     status=${PIPESTATUS[0]}; cat "$MOUNT/data/prefs.json" >"$MOUNT.after"; exit "$status"' \
     >"$work/tmpfs-full.out"
   check_unsaved "full tmpfs" "$work/tmpfs-full.out" $? "$work/mount.after"
   unshare -rm bash -c 'mount -t tmpfs -o size=64k tmpfs "$MOUNT" && mkdir "$MOUNT/data" &&
-    printf "%s" "$OLD" >"$MOUNT/data/prefs.json" && mount -o remount,ro "$MOUNT" &&
+    printf "%s" "$OLD" >"$MOUNT/data/prefs.json" && mount -o remount,ro "$MOUNT" || exit 3
     "$GAME" --headless --autoplay --level 0 --input-script "$CAREFUL" --data-dir "$MOUNT/data" 2>&1 | cat
     status=${PIPESTATUS[0]}; cat "$MOUNT/data/prefs.json" >"$MOUNT.after"; exit "$status"' \
     >"$work/tmpfs-ro.out"

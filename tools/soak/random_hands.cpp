@@ -34,7 +34,10 @@ RandomHands::RandomHands(platform::Scene& scene, std::uint64_t seed)
 platform::InputFrame RandomHands::FrameAt(double gameSeconds) {
   const game::UIManager* ui = game::UIManager::Default();
   const auto state = ui ? ui->CurentState() : game::UIManager::State::Start;
-  if (state == game::UIManager::State::Start && !_down) return PressStart(gameSeconds);
+  if (state == game::UIManager::State::Start && !_down) {
+    _heldKeys = 0;
+    return PressStart(gameSeconds);
+  }
 
   if (gameSeconds >= _gestureEnds) BeginGesture(gameSeconds);
   platform::InputFrame frame;
@@ -67,6 +70,7 @@ platform::InputFrame RandomHands::FrameAt(double gameSeconds) {
   frame.pointer.position = _position;
   frame.pointer.delta = wasDown && _down ? _position - before : platform::Vec2(0.0f);
   if (_gesture == Gesture::Tap) _gesture = Gesture::Rest;
+  frame.keys = Keys();
   return frame;
 }
 
@@ -100,6 +104,26 @@ void RandomHands::BeginGesture(double gameSeconds) {
     _velocity = platform::Vec2(_random.Range(-600.0f, 600.0f), _random.Range(-900.0f, 900.0f));
     _gestureEnds = gameSeconds + _random.Range(0.05f, 3.0f);
   }
+}
+
+platform::KeyboardState RandomHands::Keys() {
+  using platform::Key;
+  using platform::KeyboardState;
+  const std::uint32_t before = _heldKeys;
+  // Each held for about a second and a half, picked up about as often.
+  for (const Key key : {Key::Left, Key::Right, Key::Up, Key::Down, Key::Space}) {
+    if (_random.Value() < 0.01f) _heldKeys ^= KeyboardState::Bit(key);
+  }
+  KeyboardState keys{
+      .held = _heldKeys, .wentDown = _heldKeys & ~before, .wentUp = before & ~_heldKeys};
+  // Pressed and let go within a frame: a cut every few seconds, a fail every minute or two.
+  const auto press = [&keys](Key key) {
+    keys.wentDown |= KeyboardState::Bit(key);
+    keys.wentUp |= KeyboardState::Bit(key);
+  };
+  if (_random.Value() < 0.003f) press(Key::F3);
+  if (_random.Value() < 0.0002f) press(Key::F2);
+  return keys;
 }
 
 platform::Vec2 RandomHands::RandomPoint() {

@@ -42,8 +42,8 @@ SoakRunResult PlaySoakRun(const SoakRunDesc& desc) {
   };
 
   platform::Random::Default().Reset(desc.seed);
-  std::unique_ptr<game::GameSession> session =
-      game::GameSession::Open({.content = desc.content, .keepPrefsInMemory = true});
+  std::unique_ptr<game::GameSession> session = game::GameSession::Open(
+      {.content = desc.content, .keepPrefsInMemory = true, .debugKeys = desc.debugKeys});
   if (!session) {
     note("the content does not load");
     return result;

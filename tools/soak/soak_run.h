@@ -14,6 +14,9 @@ struct SoakRunDesc {
   int level = 0;           // index in the level list
   std::uint64_t seed = 0;  // the game's random numbers and the hands' both come from it
   double seconds = 120.0;  // game time before the run counts as timed out
+  // F3 (cut) and F2 (fail) among the random keys; the same on every build, unlike the game's own
+  // default.
+  bool debugKeys = true;
 };
 
 struct SoakRunResult {
