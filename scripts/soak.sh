@@ -88,19 +88,23 @@ for log in "$work"/play-*.log; do
   status=$(cat "${log%.log}.status")
   ok=$((ok + $(grep -c '^soak .* ok$' "$log")))
   failed=$((failed + $(grep -c '^soak .* FAILED$' "$log")))
+  # A process may fail runs before one of its runs stops it: both are told.
+  if grep -q '^soak .* FAILED$' "$log"; then
+    awk '/^soak .* FAILED$/ { on = 1; print "  " $0; next } on && /^  / { print "  " $0; next } { on = 0 }' "$log"
+    broken=1
+  fi
   if [[ $status != 0 && $status != 1 ]]; then
     crashed=$((crashed + 1))
     last=$(grep '^playing ' "$log" | tail -n 1)
     fail "the soak stopped (status $status) in the run ${last#playing }:"
     echo "  again alone: $soak play $(sed -E 's/^playing level=([0-9]+) seed=([0-9]+)$/--level \1 --seed \2/' <<<"$last") --seconds $seconds"
     tail -n 40 "$log" | sed 's/^/    /'
-  elif [[ $status == 1 ]]; then
-    grep -A 25 '^soak .* FAILED$' "$log" | grep -v '^playing ' | sed 's/^/  /'
-    broken=1
   fi
 done
+unplayed=$((runs - ok - failed - crashed))
 echo "soak: $ok of $runs runs over $levels levels held (base seed $seed, $failed failed," \
-  "$crashed stopped, $(($(date +%s) - started)) s on $jobs jobs)"
+  "$crashed stopped,$( ((unplayed > 0)) && echo " $unplayed not played after the stop of their process,")" \
+  "$(($(date +%s) - started)) s on $jobs jobs)"
 cat "$work"/play-*.log 2>/dev/null | sed -nE 's/^soak .* result=([a-z]+) .*/\1/p' | sort | uniq -c |
   awk '{ printf "%s%s=%s", (NR > 1 ? " " : "soak: endings: "), $2, $1 } END { if (NR) printf "\n" }'
 ((ok == runs)) || broken=1
