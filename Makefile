@@ -1,7 +1,7 @@
 # The front door: thin calls of the CMake presets. `make run` and `make test` install what is missing.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-release bench lint clean
+.PHONY: setup build run test test-release soak determinism bench lint clean
 
 setup:
 	@./scripts/setup.sh
@@ -24,6 +24,19 @@ test-release: setup
 	@cmake --preset release-tests >/dev/null
 	@cmake --build --preset release-tests -j $(JOBS)
 	@ctest --preset release-tests -j $(JOBS)
+
+# A thousand random runs over every level and a thousand saves under kill, in the sanitized
+# build, then the dev and release builds compared run for run (see the README). Pass e.g.
+# SOAK_ARGS="--runs 200 --seed 42" to play fewer or repeat a soak.
+soak: setup
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS)
+	@./scripts/soak.sh build-dev --jobs $(JOBS) $(SOAK_ARGS)
+	@JOBS=$(JOBS) ./scripts/determinism.sh
+
+# The same runs give the same result and state hash on the dev and release builds.
+determinism: setup
+	@JOBS=$(JOBS) ./scripts/determinism.sh
 
 # clang-tidy over platform/, game/, app/ and tools/ (a few minutes; not part of CI).
 lint: setup

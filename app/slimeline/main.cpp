@@ -7,6 +7,7 @@
 
 #include "app/flags/numeric_flag.h"
 #include "game/autoplay/autoplay.h"
+#include "game/autoplay/run_state.h"
 #include "game/core/level_manager.h"
 #include "game/game_session.h"
 #include "platform/app/demo_scene.h"
@@ -52,6 +53,8 @@ int Autoplay(platform::Scene& scene, double seconds, platform::Vec2 screen, bool
   const game::AutoplayReport report = game::RunAutoplay(
       scene, {.seconds = seconds, .screenSize = screen, .keepSceneInput = scripted});
   std::printf("%s\n", report.SummaryLine().c_str());
+  // Where the run ended up, bit for bit: the same flags give the same line on every build.
+  std::printf("%s\n", game::StateLine(game::RunStateHash(scene)).c_str());
   return 0;
 }
 

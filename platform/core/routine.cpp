@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/assert.h"
 #include "platform/core/clock.h"
+#include "platform/core/component.h"
 
 namespace platform {
 
@@ -20,7 +22,10 @@ void NextFrame::await_suspend(Routine::Handle handle) const noexcept {
 }
 
 RoutineScheduler::~RoutineScheduler() {
-  for (auto& entry : _entries) entry.handle.destroy();
+  for (auto& entry : _entries) {
+    entry.handle.destroy();
+    entry.ownerLife->Release();
+  }
 }
 
 RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
@@ -28,7 +33,9 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
   if (!handle) return 0;
   handle.promise().scheduler = this;
   const RoutineId id = ++_lastId;
-  _entries.push_back(Entry{id, &owner, handle, false});
+  LifeToken* ownerLife = owner.Life();
+  ownerLife->Retain();
+  _entries.push_back(Entry{id, &owner, ownerLife, handle, false});
   // The first step runs now, before the caller goes on.
   Step(_entries.back());
   Compact();
@@ -39,6 +46,8 @@ void RoutineScheduler::Step(Entry& entry) {
   // Copy what we need: the routine may start others, which can move `entry`.
   const RoutineId id = entry.id;
   const Routine::Handle handle = entry.handle;
+  // A dead owner's routines are stopped as it goes; one still running would write into it.
+  SLIMELINE_ASSERT(entry.ownerLife->Alive(), "a routine resumed after its component was destroyed");
   const RoutineId outer = _running;
   _running = id;
   ++_depth;
@@ -98,6 +107,7 @@ void RoutineScheduler::Compact() {
   std::erase_if(_entries, [](Entry& e) {
     if (!e.stopped) return false;
     e.handle.destroy();
+    e.ownerLife->Release();
     return true;
   });
 }

@@ -10,6 +10,7 @@ namespace platform {
 
 class Clock;
 class Component;
+class LifeToken;
 class RoutineScheduler;
 
 using RoutineId = std::uint32_t;
@@ -95,6 +96,8 @@ class RoutineScheduler {
   struct Entry {
     RoutineId id;
     const Component* owner;
+    // Held so that a routine resumed after its owner died is caught, not run into freed memory.
+    LifeToken* ownerLife;
     Routine::Handle handle;
     bool stopped;
   };

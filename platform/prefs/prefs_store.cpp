@@ -242,6 +242,10 @@ bool PrefsStore::Save() {
   if (_writeBlocked) return false;
   Json document = {{"format", FORMAT}, {"version", VERSION}, {"values", Json::object()}};
   for (const auto& [key, value] : _values) document["values"][key] = value;
+  // A folder that could not be made at opening (or was removed since) may be possible now; when
+  // it is not, the write below says why.
+  std::error_code folderError;
+  std::filesystem::create_directories(_path.parent_path(), folderError);
   const std::string failure = WriteFileAtomically(_path, document.dump(2) + "\n");
   if (!failure.empty()) {
     // A read-only folder fails the same way every frame: say it once.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/assert.h"
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
 #include "platform/core/rotation.h"
@@ -273,6 +274,9 @@ void Tweens::Render(std::uint32_t index, double round, double fraction) {
     const Vec4 value = slot.kind == Kind::Rotation
                            ? Pack(SlerpUnclamped(Unpack(slot.from), Unpack(slot.to), eased))
                            : slot.from + (slot.to - slot.from) * eased;
+    // Every path here checked the lives after the last game code ran: a dead one now would
+    // mean writing into a destroyed object.
+    SLIMELINE_ASSERT(!LifeLost(slot), "a tween wrote into a destroyed target");
     if (slot.set) slot.set(value);
   }
   if (slot.state == SlotState::Live && slot.onUpdate) slot.onUpdate();
@@ -321,6 +325,9 @@ void Tweens::Finish(std::uint32_t index) {
     // A yoyo with an even number of runs ends back where it started.
     const bool atStart = slot.loopType == LoopType::Yoyo && slot.loops > 0 && slot.loops % 2 == 0;
     const Vec4 value = atStart ? slot.from : slot.to;
+    // Every path here checked the lives after the last game code ran: a dead one now would
+    // mean writing into a destroyed object.
+    SLIMELINE_ASSERT(!LifeLost(slot), "a tween wrote into a destroyed target");
     if (slot.set) slot.set(value);
   }
   if (slot.state != SlotState::Live) return;

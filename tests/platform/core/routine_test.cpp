@@ -115,6 +115,20 @@ TEST(Routine, StopsWhenParentIsDeactivatedOrComponentDestroyed) {
   EXPECT_EQ(f.scene.Routines().Count(), 0u);
 }
 
+// A routine resumed after its object went would write into freed memory: the dev build stops
+// there (the scheduler checks its owner's life), and the object's routines must end with it.
+TEST(Routine, RoutinesOfADestroyedObjectAndItsChildrenNeverResume) {
+  Fixture f;
+  Object& child = f.scene.CreateObject("child", &f.object.GetTransform());
+  child.AddComponent<Stepper>().StartRoutine(child.GetComponent<Stepper>()->EveryFrame());
+  f.stepper.StartRoutine(f.stepper.EveryFrame());
+  f.Run(2);
+  f.scene.Destroy(f.object);
+  f.Run(3);
+  EXPECT_EQ(f.scene.Routines().Count(), 0u);
+  EXPECT_EQ(f.scene.ObjectCount(), 0u);
+}
+
 TEST(Routine, DeactivatingItsOwnObjectFromInsideIsSafe) {
   Fixture f;
   f.stepper.StartRoutine(f.stepper.DeactivateSelf());

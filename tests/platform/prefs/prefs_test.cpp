@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -451,6 +452,69 @@ TEST(Prefs, WithoutAStoreValuesLiveInMemory) {
   scene.System<Prefs>().SetInt("PlayerMoney", 4);
   scene.Frame(1.0 / 60.0);
   EXPECT_EQ(scene.System<Prefs>().GetInt("PlayerMoney"), 4);
+}
+
+// The disk is full for this process while it lives: a write past `bytes` fails (EFBIG) instead
+// of raising the signal that would end the program.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &_before);
+    _signalBefore = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = _before;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &_before);
+    ::signal(SIGXFSZ, _signalBefore);
+  }
+
+ private:
+  rlimit _before{};
+  sighandler_t _signalBefore = SIG_DFL;
+};
+
+TEST(Prefs, AFullDiskIsReportedOnceAndALaterSaveThatCanWriteDoes) {
+  TempFolder folder;
+  const fs::path file = folder.Path() / "prefs.json";
+  PrefsStore store = PrefsStore::Open(folder.Path());
+  store.SetInt("PlayerMoney", 5);
+  ASSERT_TRUE(store.Save());
+  const std::string before = ReadFile(file);
+  Scene scene;
+  scene.System<Prefs>().Attach(store);
+  LogCapture log;
+  {
+    const FileSizeLimit full(16);
+    for (int frame = 0; frame < 30; ++frame) {
+      scene.System<Prefs>().SetInt("PlayerMoney", 100 + frame);
+      scene.Frame(1.0 / 60.0);
+    }
+  }
+  EXPECT_EQ(log.Count("prefs.write"), 1u);
+  EXPECT_EQ(ReadFile(file), before);
+  EXPECT_EQ(FilesIn(folder.Path()), std::vector<fs::path>{file}) << "a temporary file was left";
+  EXPECT_EQ(scene.System<Prefs>().GetInt("PlayerMoney"), 129);
+  // Room again: the next frame writes what play left in memory, though nothing changed since.
+  scene.Frame(1.0 / 60.0);
+  EXPECT_EQ(PrefsStore::Open(folder.Path()).GetInt("PlayerMoney"), 129);
+}
+
+TEST(PrefsStore, AFolderThatCouldNotBeMadeIsMadeByALaterSave) {
+  TempFolder folder;
+  WriteFile(folder.Path() / "blocker", "x");
+  LogCapture log;
+  PrefsStore store = PrefsStore::Open(folder.Path() / "blocker" / "slimeline");
+  store.SetInt("PlayerMoney", 10);
+  EXPECT_FALSE(store.Save());
+  // The way is clear again (a home folder mounted late, a stray file removed).
+  fs::remove(folder.Path() / "blocker");
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(PrefsStore::Open(folder.Path() / "blocker" / "slimeline").GetInt("PlayerMoney"), 10);
+  EXPECT_EQ(log.Count("prefs.write"), 1u);
 }
 
 }  // namespace
