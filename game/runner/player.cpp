@@ -1,5 +1,7 @@
 #include "game/runner/player.h"
 
+#include <vector>
+
 #include "game/core/game_data_main.h"
 #include "game/finish/finish.h"
 #include "game/runner/camera_manager.h"
@@ -112,7 +114,10 @@ void Player::BurstWinParticles() {
   const PartHolder* parts = _parts.Get();
   if (!burst || !parts || !parts->Head()) return;
   burst->GetTransform().SetPosition(parts->Head()->Position() + platform::VEC3_UP * 5.0f);
-  burst->Play();
+  // A burst may be several systems (one per colour): the ones below it go off with it.
+  std::vector<platform::ParticleSystem*> systems;
+  burst->Owner().GetComponentsInChildren<platform::ParticleSystem>(systems);
+  for (platform::ParticleSystem* system : systems) system->Play();
 }
 
 void Player::PlayerFail() {

@@ -400,8 +400,13 @@ TEST_F(FinishRun, TheWinConfettiBurstsFiveAboveTheHead) {
   ExpectNear(confetti.GetTransform().Position(), head + Vec3(0, 5, 0));
   // Five above the head, which is half a unit above the root here: not five above the root.
   EXPECT_GT(head.y - Parts().Root()->Position().y, 0.3f);
-  EXPECT_TRUE(
-      Found(confetti.GetComponent<platform::ParticleSystem>(), "ParticleSystem").IsPlaying());
+  // Each colour is a system of its own below the designer-set one: all of them go off.
+  std::vector<platform::ParticleSystem*> systems;
+  confetti.GetComponentsInChildren<platform::ParticleSystem>(systems);
+  ASSERT_GT(systems.size(), 1u);
+  for (const platform::ParticleSystem* system : systems) {
+    EXPECT_TRUE(system->IsPlaying()) << system->Owner().Name();
+  }
 }
 
 TEST_F(FinishRun, TheWinPostureSwaysTheMiddleSidewaysAndTurnsTheBodyRound) {
