@@ -338,6 +338,26 @@ TEST_F(FinishRun, LandingBelowTheTargetSnapsOntoTheStageAndGivesControlBack) {
   EXPECT_TRUE(Pieces().empty());
 }
 
+TEST_F(FinishRun, AJumpStillBelowANewStageIsCutAndLandedInTheSameStep) {
+  std::vector<std::pair<float, bool>>& reported = RecordControllable();
+  // Tapped (the frame after the hand is read) two steps before the edge: the jump is up 0.37
+  // when the runner meets the stage 0.5 up.
+  _taps->when = [this] {
+    const std::optional<float> toNext = Ramp().DistanceToNextStage();
+    return Runner().IsFinishMode() && !Controller().IsJumping() && Ramp().GetCurentStage() == 0 &&
+           toNext && *toNext > 0.28f && *toNext <= 0.42f;
+  };
+  ReachTheFinish(3.0f);
+  ASSERT_TRUE(StepUntil([&] { return Ramp().GetCurentStage() == 1; }));
+  EXPECT_FLOAT_EQ(Runner().height, 2.5f);
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_FALSE(reported[0].second);
+  EXPECT_TRUE(reported[1].second);
+  EXPECT_FLOAT_EQ(reported[1].first, Now());
+  EXPECT_FLOAT_EQ(Parts().Root()->LocalPosition().y, 0.51f);
+  EXPECT_EQ(Controller().FinishJumpValue(), UserControll::NO_JUMP);
+}
+
 TEST_F(FinishRun, ASecondTapMidJumpDoesNothing) {
   std::vector<std::pair<float, bool>>& reported = RecordControllable();
   ReachTheFinish(3.0f);
