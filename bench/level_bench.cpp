@@ -78,9 +78,9 @@ class QuietFrameAllocations {
 };
 
 // The longest level, with all its pickups and barriers, played headless from the start button
-// to the finish as autoplay plays it. x_realtime: game seconds played per second of real time;
-// allocs_per_frame: heap allocations per frame that changed nothing of the scene's structure;
-// quiet_frames: how many of those there were in one run.
+// up the finish ramp to the win screen, and three seconds on it, as autoplay plays it. x_realtime:
+// game seconds played per second of real time; allocs_per_frame: heap allocations per frame that
+// changed nothing of the scene's structure; quiet_frames: how many of those there were in one run.
 void BM_LevelRun(benchmark::State& state) {
   platform::SetConsoleLogging(false);
   const int level = LongestLevel();
@@ -112,8 +112,8 @@ void BM_LevelRun(benchmark::State& state) {
     gameSeconds += scene.GetClock().TimeAsDouble();
     quietFrames += allocations.QuietFrames();
     quietAllocations += allocations.QuietAllocations();
-    if (report.result != "finish" && report.result != "win") {
-      state.SkipWithError("the level did not reach the finish");
+    if (report.result != "win") {
+      state.SkipWithError("the level was not won");
       break;
     }
     state.PauseTiming();

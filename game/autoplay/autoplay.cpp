@@ -4,9 +4,13 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
+#include "game/control/user_controll.h"
+#include "game/core/game_data_main.h"
 #include "game/core/level_manager.h"
 #include "game/core/ui_manager.h"
+#include "game/finish/finish.h"
 #include "game/runner/player.h"
 #include "game/ui/start_fail_panels.h"
 #include "platform/app/headless_loop.h"
@@ -18,8 +22,38 @@
 namespace game {
 namespace {
 
+// Game seconds the bot plays on after the win: the win screen stores its award and the coins still
+// in flight land before the quit hooks run.
+constexpr double AFTER_WIN_SECONDS = 3.0;
+
+// Of a finish jump's duration, the part before its peak: the out-quad ease reaches half its
+// course (the sine's top) at 1 − √½ of the time.
+constexpr float JUMP_PEAK_FRACTION = 0.29289322f;
+
+bool OnTheFinishRun() {
+  const Player* player = Player::Default();
+  return player && player->IsFinishMode() && !player->IsWin();
+}
+
+// True when the runner is about to meet a step it cannot pay for: tapping now puts the jump's
+// peak over the step's edge.
+bool ShouldJump() {
+  const Player* player = Player::Default();
+  const Finish* finish = Finish::Default();
+  const GameDataMain* tuning = GameDataMain::Default();
+  if (!OnTheFinishRun() || !finish || !tuning || !player->IsMoving()) return false;
+  const UserControll* controller = player->GetComponentInChildren<UserControll>();
+  if (!controller || controller->IsJumping()) return false;
+  if (player->height > UserControll::FINISH_HEIGHT_FLOOR) return false;
+  const std::optional<float> toNext = finish->DistanceToNextStage();
+  if (!toNext) return false;
+  const float leadIn = tuning->playerFinishJumpDistance * JUMP_PEAK_FRACTION;
+  return *toNext <= leadIn;
+}
+
 // The bot's hands: taps the start button once the start screen is up, then holds a finger on
-// the in-run screen and sways it from side to side, so the body bends as a player's would.
+// the in-run screen and sways it from side to side, so the body bends as a player's would. On the
+// finish it lifts the finger and taps to jump over each step its body can no longer pay for.
 class AutoplayInput final : public platform::InputSource {
  public:
   explicit AutoplayInput(platform::Scene& scene) : _scene(scene) {}
@@ -30,6 +64,7 @@ class AutoplayInput final : public platform::InputSource {
     const bool playing = ui && ui->CurentState() == UIManager::State::Process;
     if (!playing) _playingSince = -1.0;
     if (playing && _playingSince < 0.0) _playingSince = gameSeconds;
+    if (playing && OnTheFinishRun()) return FinishRun(frame);
     if (playing || _holding) return Sway(frame, gameSeconds, playing);
     // Give the screens a moment to settle, as a player's eyes would.
     if (!ui || ui->CurentState() != UIManager::State::Start || gameSeconds < 0.5) return frame;
@@ -69,6 +104,30 @@ class AutoplayInput final : public platform::InputSource {
     return frame;
   }
 
+  platform::InputFrame& FinishRun(platform::InputFrame& frame) {
+    if (_holding) {
+      // Steering is over: lift the finger, so the next touch is a tap.
+      frame.pointer = {.present = true,
+                       .down = false,
+                       .wentDown = false,
+                       .wentUp = true,
+                       .position = _lastPosition,
+                       .delta = platform::Vec2(0.0f)};
+      _holding = false;
+      return frame;
+    }
+    if (!ShouldJump()) return frame;
+    const platform::Vec2 screen = _scene.System<platform::Canvas>().ScreenSize();
+    frame.pointer = {.present = true,
+                     .down = false,
+                     .wentDown = true,
+                     .wentUp = true,
+                     .position = screen * platform::Vec2(0.5f, 0.6f),
+                     .delta = platform::Vec2(0.0f)};
+    _lastPosition = frame.pointer.position;
+    return frame;
+  }
+
   std::optional<platform::Vec2> StartButtonPosition() const {
     for (platform::Transform* root : _scene.RootTransforms()) {
       auto* panel = root->Owner().GetComponentInChildren<StartPanel>();
@@ -87,13 +146,59 @@ class AutoplayInput final : public platform::InputSource {
 
 bool LevelOver() {
   const UIManager* ui = UIManager::Default();
-  const Player* player = Player::Default();
-  if (ui &&
-      (ui->CurentState() == UIManager::State::Win || ui->CurentState() == UIManager::State::Fail)) {
-    return true;
+  return ui && (ui->CurentState() == UIManager::State::Win ||
+                ui->CurentState() == UIManager::State::Fail);
+}
+
+// Counts the pickups of the run's runner: one coin each.
+class CoinCounter {
+ public:
+  ~CoinCounter() { Detach(); }
+
+  // Follows the current runner (a new level makes a new one).
+  void Follow() {
+    Player* player = Player::Default();
+    if (player == _player.Get() && _subscribed) return;
+    Detach();
+    _player = player;
+    if (!player) return;
+    _subscription = player->onPickup.Subscribe([this](const platform::Vec3&) { ++_coins; });
+    _subscribed = true;
   }
-  // The finish run comes later: reaching the finish ends the run for now.
-  return player && player->IsFinishMode();
+  int Coins() const { return _coins; }
+
+ private:
+  void Detach() {
+    if (Player* player = _player.Get(); player && _subscribed) {
+      player->onPickup.Unsubscribe(_subscription);
+    }
+    _subscribed = false;
+  }
+
+  platform::Ref<Player> _player;
+  platform::SubscriptionId _subscription{};
+  bool _subscribed = false;
+  int _coins = 0;
+};
+
+AutoplayReport ReportNow() {
+  AutoplayReport report;
+  if (const LevelManager* levels = LevelManager::Default()) {
+    report.level = levels->CurrentLevelIndex;
+  }
+  const Player* player = Player::Default();
+  if (player) report.height = player->height;
+  const UIManager* ui = UIManager::Default();
+  if (ui && ui->CurentState() == UIManager::State::Win) {
+    report.result = "win";
+    // Stage numbers are the labels' "x1"…"x10": one more than the index.
+    if (player) report.stage = player->WinStage() + 1;
+  } else if (ui && ui->CurentState() == UIManager::State::Fail) {
+    report.result = "fail";
+  } else if (player && player->IsFinishMode()) {
+    report.result = "finish";
+  }
+  return report;
 }
 
 }  // namespace
@@ -108,25 +213,27 @@ AutoplayReport RunAutoplay(platform::Scene& scene, const AutoplayDesc& desc) {
   if (!desc.keepSceneInput) {
     scene.System<platform::Input>().SetSource(std::make_unique<AutoplayInput>(scene));
   }
-  platform::RunHeadless(
-      scene, {.seconds = desc.seconds, .frameSeconds = desc.frameSeconds, .keepRunning = [&desc] {
-                if (desc.betweenFrames) desc.betweenFrames();
-                return !LevelOver();
-              }});
-
+  CoinCounter coins;
+  // The state, height and stage are those of the moment the level ended, not of the frames
+  // played after it.
   AutoplayReport report;
-  if (const LevelManager* levels = LevelManager::Default())
-    report.level = levels->CurrentLevelIndex;
-  const Player* player = Player::Default();
-  if (player) report.height = player->height;
-  const UIManager* ui = UIManager::Default();
-  if (ui && ui->CurentState() == UIManager::State::Win) {
-    report.result = "win";
-  } else if (ui && ui->CurentState() == UIManager::State::Fail) {
-    report.result = "fail";
-  } else if (player && player->IsFinishMode()) {
-    report.result = "finish";
-  }
+  double overAt = -1.0;
+  const platform::Clock& clock = scene.GetClock();
+  platform::RunHeadless(scene, {.seconds = desc.seconds + AFTER_WIN_SECONDS,
+                                .frameSeconds = desc.frameSeconds,
+                                .keepRunning = [&] {
+                                  if (desc.betweenFrames) desc.betweenFrames();
+                                  coins.Follow();
+                                  if (overAt < 0.0 && LevelOver()) {
+                                    overAt = clock.TimeAsDouble();
+                                    report = ReportNow();
+                                  }
+                                  if (overAt < 0.0) return clock.TimeAsDouble() < desc.seconds;
+                                  return report.result == "win" &&
+                                         clock.TimeAsDouble() < overAt + AFTER_WIN_SECONDS;
+                                }});
+  if (overAt < 0.0) report = ReportNow();
+  report.coins = coins.Coins();
   return report;
 }
 

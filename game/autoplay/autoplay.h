@@ -21,19 +21,22 @@ struct AutoplayDesc {
 
 // How a played level ended.
 struct AutoplayReport {
-  int level = 0;  // index in the level list
-  float height = 0.0f;
-  int coins = 0;
-  int stage = 0;
-  std::string result = "timeout";  // win, fail, finish (the runner reached the finish) or timeout
+  int level = 0;        // index in the level list
+  float height = 0.0f;  // at the end of the level
+  int coins = 0;        // pickups taken in the run, one coin each
+  int stage = 0;        // the stage number of the win (1 for "x1"); 0 without a win
+  // win, fail, finish (on the finish ramp when time ran out) or timeout
+  std::string result = "timeout";
 
   // "level=N height=H coins=C stage=S result=R"
   std::string SummaryLine() const;
 };
 
 // Plays the level in the scene the way a player would, headless: taps the start button on the
-// start screen, then sways the body from side to side until the level ends or time runs out. Calls
-// the scene's quit hooks at the end.
+// start screen, sways the body from side to side down the road, and on the finish jumps over each
+// step its body can no longer pay for, until the level is won or failed or time runs out. After a
+// win it plays on for three game seconds (the win screen stores its award, the coins in flight
+// land), then calls the scene's quit hooks.
 AutoplayReport RunAutoplay(platform::Scene& scene, const AutoplayDesc& desc);
 
 }  // namespace game

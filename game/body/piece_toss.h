@@ -10,9 +10,9 @@ class Registry;
 namespace game {
 
 // Sends a freshly cut piece off with a toss: on its first frame a dynamic rigid body on the same
-// object gets `velocity` (in the piece's own space: +z ahead, +y up) and `spin` (degrees per
-// second about its own axes); drag lets the toss die away. A level designer's touch for barrier
-// cuts; a kinematic body is left alone.
+// object gains `velocity` (in the piece's own space: +z ahead, +y up) and `spin` (degrees per
+// second about its own axes), on top of any fling it already has; drag lets the toss die away. A
+// level designer's touch for barrier cuts; a kinematic body is left alone.
 class PieceToss final : public platform::Component {
  protected:
   void OnFirstFrame() override;

@@ -1,6 +1,12 @@
 #include "game/control/user_controll.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "game/body/cutted_body_part.h"
+#include "game/body/stretchy_body.h"
 #include "game/core/game_data_main.h"
+#include "game/finish/finish.h"
 #include "game/obstacles/body_collision_tracker.h"
 #include "game/obstacles/head_collision_tracker.h"
 #include "game/runner/part_holder.h"
@@ -8,8 +14,12 @@
 #include "game/runner/slide_area.h"
 #include "game/runner/steering_limits.h"
 #include "platform/core/object.h"
+#include "platform/core/rotation.h"
 #include "platform/core/scene.h"
+#include "platform/input/input.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/tween/tweens.h"
 
 namespace game {
 namespace {
@@ -25,6 +35,26 @@ bool MainCameraPosition(platform::Scene& scene, platform::Vec3& position) {
     return true;
   }
   return false;
+}
+
+// Seconds a finish jump lasts: it covers the jump distance at the finish speed.
+float JumpSeconds(const GameDataMain& tuning) {
+  return tuning.playerFinishSpeed > 0.0f
+             ? tuning.playerFinishJumpDistance / tuning.playerFinishSpeed
+             : 0.0f;
+}
+
+void SpeedTo(platform::PathFollower& follower, float speed, float seconds) {
+  platform::Ref<platform::PathFollower> target = &follower;
+  follower.GetScene()
+      .System<platform::Tweens>()
+      .FloatTo([target] { return target ? target->FollowSpeed() : 0.0f; },
+               [target](float value) {
+                 if (target) target->SetFollowSpeed(value);
+               },
+               speed, seconds)
+      .SetEase(platform::EaseType::OutQuad)
+      .SetLink(follower);
 }
 
 }  // namespace
@@ -55,6 +85,12 @@ void UserControll::OnFirstFrame() {
   if (BodyCollisionTracker* body = _bodyCollisionTracker.Get()) {
     body->OnBodyCutted.Subscribe(*this, follow);
   }
+  _stretchyBody = GetComponentInChildren<StretchyBody>();
+  _runner = GetComponentInParent<Player>();
+  if (!_runner) _runner = Player::Default();
+  if (Player* runner = _runner.Get()) {
+    runner->onFinishModeBegan.Subscribe(*this, [this] { HandleFinishModeBegan(); });
+  }
   _parts = GetComponentInParent<PartHolder>();
   PartHolder* parts = _parts.Get();
   const GameDataMain* tuning = GameDataMain::Default();
@@ -78,6 +114,17 @@ void UserControll::OnDestroyed() {
   if (BodyCollisionTracker* body = _bodyCollisionTracker.Get()) {
     body->OnBodyCutted.UnsubscribeAll(*this);
   }
+  if (Player* runner = _runner.Get()) runner->onFinishModeBegan.UnsubscribeAll(*this);
+  if (_finishJumpTween.IsActive()) _finishJumpTween.Kill(false);
+}
+
+void UserControll::HandleFinishModeBegan() {
+  Player* runner = _runner.Get();
+  if (!runner) return;
+  if (auto* head = runner->GetComponentInChildren<HeadCollisionTracker>()) {
+    head->RecoverModel(true, PlayerAnimationController::AnimType::Finish);
+  }
+  if (auto* body = runner->GetComponentInChildren<StretchyBody>()) body->HeadRecover();
 }
 
 void UserControll::HandleSlideDrag(platform::Vec2 step) {
@@ -89,8 +136,14 @@ void UserControll::HandleSlideDrag(platform::Vec2 step) {
 
 void UserControll::OnPhysicsStep() {
   const Player* player = Player::Default();
-  // The finish run and the win posture own the body from here; they come with the finish.
-  if (player && (player->IsWin() || player->IsFinishMode())) return;
+  if (player && player->IsWin()) {
+    WinModeUpdate();
+    return;
+  }
+  if (player && player->IsFinishMode()) {
+    FinishModeUpdate();
+    return;
+  }
   if (_cuttedHead) {
     FollowCuttedHead();
     return;
@@ -137,6 +190,183 @@ void UserControll::HandleOnBodyCutted(platform::Transform* piece, platform::Vec3
   }
   // Routines belong to this component: they stop with it, and never touch a destroyed piece.
   StartRoutine(SetCuttedHead(platform::Ref<platform::Transform>(piece)));
+}
+
+void UserControll::OnFrame() {
+  if (JumpTapped()) StartFinishJump();
+}
+
+bool UserControll::JumpTapped() const {
+  const Player* player = Player::Default();
+  // Once won, the body has stopped climbing: a tap on the win screen must not lift it again.
+  if (!player || !player->IsFinishMode() || player->IsWin()) return false;
+  if (_finishJumpValue != NO_JUMP || _finishJumpTween.IsActive()) return false;
+  if (!player->IsMoving()) return false;
+  const platform::Input& input = GetScene().System<platform::Input>();
+  return input.Pointer().wentDown || input.KeyWentDown(platform::Key::Space);
+}
+
+void UserControll::ReportControllable(bool controllable) {
+  if (onControllableChange.HasSubscribers()) onControllableChange.Invoke(controllable);
+}
+
+void UserControll::StartFinishJump() {
+  const GameDataMain* tuning = GameDataMain::Default();
+  const Finish* finish = Finish::Default();
+  if (!tuning || !finish) return;
+  // SEAM(sound): "Jump"
+  const float base = finish->GetTargetHeight();
+  ReportControllable(false);
+  const float peak = tuning->playerFinishJumpHeight;
+  if (_finishJumpTween.IsActive()) _finishJumpTween.Kill(false);
+  _finishJumpTween = GetScene()
+                         .System<platform::Tweens>()
+                         .FloatFromTo(0.0f, platform::PI, JumpSeconds(*tuning),
+                                      [this, base, peak](float v) {
+                                        // Tweens advance after the physics, so a new jump's first
+                                        // advance is at zero seconds: the body has not left the
+                                        // stage yet and must not count as landed on it.
+                                        if (v <= 0.0f) return;
+                                        _finishJumpValue = base + std::sin(v) * peak;
+                                      })
+                         .SetEase(platform::EaseType::OutQuad)
+                         .SetLink(*this)
+                         .OnComplete([this] {
+                           ReportControllable(true);
+                           _finishJumpValue = NO_JUMP;
+                         });
+}
+
+void UserControll::FinishModeUpdate() {
+  Player* player = Player::Default();
+  const GameDataMain* tuning = GameDataMain::Default();
+  Finish* finish = Finish::Default();
+  PartHolder* parts = _parts.Get();
+  if (!player || !tuning || !finish || !HasAllParts(parts)) return;
+  const float step = GetScene().GetClock().DeltaTime();
+  const float h = player->height;
+
+  // The body stands straight up at its full height; during a jump it keeps up five times as fast
+  // per jump, so it does not trail behind its root in the air.
+  const float k = std::max(_finishJumpValue == NO_JUMP ? 2.0f : JumpSeconds(*tuning) / 5.0f, 1e-6f);
+  platform::Transform& root = *parts->Root();
+  platform::Transform& middle = *parts->Middle();
+  platform::Transform& head = *parts->Head();
+  const platform::Vec3 rootLocal = root.LocalPosition();
+  middle.SetLocalPosition(platform::LerpClamped(
+      middle.LocalPosition(), rootLocal + platform::Vec3(0.0f, h * 0.5f, 0.0f), 50.0f / k * step));
+  head.SetLocalPosition(platform::LerpClamped(
+      head.LocalPosition(), rootLocal + platform::Vec3(0.0f, h, 0.0f), 25.0f / k * step));
+
+  finish->CheckStageToEmission();
+  const float target = finish->GetTargetHeight() + STAGE_CLEARANCE;
+  const bool stepMet = target != _targetFinishPosLastFrame &&
+                       _targetFinishPosLastFrame != NO_JUMP &&
+                       (_finishJumpValue == NO_JUMP || _finishJumpValue < target);
+  if (stepMet) {
+    if (h <= FINISH_HEIGHT_FLOOR) {
+      player->PlayerWin();
+      SlideBackFromTheWin();
+      return;
+    }
+    CutOnStep(finish->StageHeight() * tuning->bodyCutMultiplier);
+  }
+
+  if (_finishJumpValue == NO_JUMP) {
+    root.SetLocalPosition(platform::Vec3(0.0f, target, 0.0f));
+  } else if (_finishJumpValue < target) {
+    // Come down onto the ramp: land now rather than sink through the stage.
+    root.SetLocalPosition(platform::Vec3(0.0f, target, 0.0f));
+    _finishJumpTween.Kill(true);
+  } else {
+    root.SetLocalPosition(platform::Vec3(0.0f, _finishJumpValue, 0.0f));
+  }
+  _targetFinishPosLastFrame = target;
+
+  if (finish->IsLastStage()) {
+    player->PlayerWin();
+    SettleOnTheLastStage();
+  }
+}
+
+void UserControll::CutOnStep(float length) {
+  Player* player = Player::Default();
+  PartHolder* parts = _parts.Get();
+  if (!player || !HasAllParts(parts)) return;
+  // SEAM(sound): "Collision"
+  if (StretchyBody* body = _stretchyBody.Get()) {
+    const platform::Vec3 at = parts->Root()->Position() + platform::VEC3_UP * length;
+    CuttedBodyPart* piece = body->DamageReaction(at, false, true, false);
+    platform::Rigidbody* rb = piece ? piece->GetComponent<platform::Rigidbody>() : nullptr;
+    if (rb) {
+      // Up and towards the player's eye, spinning about the same line.
+      platform::Vec3 fling{0.0f};
+      platform::Vec3 camera;
+      if (MainCameraPosition(GetScene(), camera)) {
+        const platform::Vec3 toward =
+            camera + platform::VEC3_UP * 5.0f - rb->GetTransform().Position();
+        if (glm::length(toward) > 1e-5f) fling = glm::normalize(toward) * 5.0f;
+      }
+      rb->SetIsKinematic(false);
+      rb->AddForce(platform::VEC3_UP * 5.0f, platform::ForceMode::Impulse);
+      rb->AddForce(fling, platform::ForceMode::Impulse);
+      rb->AddTorque(fling, platform::ForceMode::Impulse);
+    }
+  }
+  player->height = std::max(player->height - length, FINISH_HEIGHT_FLOOR);
+}
+
+void UserControll::SlideBackFromTheWin() {
+  const Player* player = Player::Default();
+  platform::PathFollower* follower = player ? player->Follower() : nullptr;
+  if (!follower) return;
+  follower->SetDirection(platform::FollowDirection::Backward);
+  follower->SetRotationOffset(platform::Vec3(0.0f, 180.0f, 0.0f));
+  SpeedTo(*follower, 0.0f, 0.75f);
+}
+
+void UserControll::SettleOnTheLastStage() {
+  const Player* player = Player::Default();
+  if (platform::PathFollower* follower = player ? player->Follower() : nullptr) {
+    SpeedTo(*follower, 0.0f, 0.2f);
+  }
+  // Dropped, not landed: the root settles below instead, and only then is control back.
+  if (_finishJumpTween.IsActive()) _finishJumpTween.Kill(false);
+  const Finish* finish = Finish::Default();
+  PartHolder* parts = _parts.Get();
+  if (!finish || !HasAllParts(parts)) return;
+  GetScene()
+      .System<platform::Tweens>()
+      .LocalMoveTo(*parts->Root(),
+                   platform::Vec3(0.0f, finish->GetTargetHeight() + STAGE_CLEARANCE, 0.0f), 0.2f)
+      .SetEase(platform::EaseType::OutQuad)
+      .SetLink(*this)
+      .OnComplete([this] {
+        ReportControllable(true);
+        _finishJumpValue = NO_JUMP;
+      });
+}
+
+void UserControll::WinModeUpdate() {
+  const Player* player = Player::Default();
+  PartHolder* parts = _parts.Get();
+  if (!player || !HasAllParts(parts)) return;
+  const platform::Clock& clock = GetScene().GetClock();
+  const float step = clock.DeltaTime();
+  const float h = player->height;
+  platform::Transform& middle = *parts->Middle();
+  platform::Transform& head = *parts->Head();
+  const platform::Vec3 headTarget = middle.LocalPosition() + platform::Vec3(0.0f, h * 0.5f, 0.0f);
+  const platform::Vec3 liftedRoot =
+      parts->Root()->LocalPosition() + platform::Vec3(0.0f, h * 0.5f, 0.0f);
+  const float sway = std::sin((clock.Time() - player->WinTime()) * 3.0f);
+  middle.SetLocalPosition(platform::LerpClamped(
+      middle.LocalPosition(), platform::Vec3(sway * h * 0.5f, liftedRoot.y, liftedRoot.z),
+      20.0f * step));
+  head.SetLocalPosition(platform::LerpClamped(head.LocalPosition(), headTarget, 10.0f * step));
+  platform::Transform& self = GetTransform();
+  self.SetLocalRotation(
+      platform::Nlerp(self.LocalRotation(), platform::AngleAxis(180.0f, platform::VEC3_UP), step));
 }
 
 platform::Routine UserControll::SetCuttedHead(platform::Ref<platform::Transform> piece) {

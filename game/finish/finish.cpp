@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/finish/finish_layout.h"
+#include "platform/anim/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -113,6 +114,13 @@ bool Finish::IsLastStage() const {
   return RemainingOnRamp() <= StageExtent(_stages.size() - 1);
 }
 
+std::optional<float> Finish::DistanceToNextStage() const {
+  const std::size_t next = static_cast<std::size_t>(GetCurentStage()) + 1;
+  if (next >= _stages.size()) return std::nullopt;
+  const float remaining = std::min(RemainingOnRamp(), StageExtent(0));
+  return std::max(remaining - StageExtent(next), 0.0f);
+}
+
 void Finish::CheckStageToEmission() {
   const platform::PathFollower* follower = RunnerFollower();
   if (!follower || !_spline || follower->GetPath() != _spline.Get()) return;
@@ -129,8 +137,15 @@ void Finish::CheckStageToEmission() {
 }
 
 void Finish::OpenChest() {
-  // chest: plays "Base Layer.Open" on the chest's Animator
-  platform::LogInfo("finish.open_chest", "{}: the chest opens", Owner().Name());
+  platform::Animator* animator = GetComponentInChildren<platform::Animator>();
+  if (!animator) {
+    platform::LogWarning("finish.no_chest_animator",
+                         "{}: OpenChest found no Animator on the finish or below it; place the "
+                         "chest template (with its \"Base Layer.Open\" state) under _chest",
+                         Owner().Name());
+    return;
+  }
+  animator->Play("Base Layer.Open");
 }
 
 void Finish::Generate() {

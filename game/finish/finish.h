@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/core/color.h"
@@ -45,6 +46,9 @@ class Finish final : public platform::Component {
   int GetCurentStage() const;
   // True while the runner is over the top stage.
   bool IsLastStage() const;
+  // How far the runner still has to go along the finish path to the stage above the one under it;
+  // nothing on the top stage. Off the ramp, the distance to stage 1 from the ramp's start.
+  std::optional<float> DistanceToNextStage() const;
   // The reached stage's top above the finish path, in world units.
   float GetTargetHeight() const { return _stageHeight * static_cast<float>(GetCurentStage()); }
   // One step of the glow blend: reached stages fade toward the emission colour, the others toward

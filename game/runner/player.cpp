@@ -1,8 +1,11 @@
 #include "game/runner/player.h"
 
+#include <vector>
+
 #include "game/core/game_data_main.h"
 #include "game/finish/finish.h"
 #include "game/runner/camera_manager.h"
+#include "game/runner/player_animation_controller.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -82,15 +85,39 @@ void Player::PlayerFinished() {
     follower->SetPercent(0.0);
   }
   if (CameraManager* cameras = GetComponentInChildren<CameraManager>()) cameras->isFinished = true;
+  // The tutorial shows; a lost head grows back in the finish pose; the shirt border eases back.
   onFinishModeBegan.Invoke();
+  if (auto* animation = GetComponentInChildren<PlayerAnimationController>()) {
+    animation->SwitchState(true, PlayerAnimationController::AnimType::Finish);
+  }
 }
 
 void Player::PlayerWin() {
   _isWin = true;
   _winTime = GetScene().GetClock().Time();
-  _winStage = Finish::Default() ? Finish::Default()->GetCurentStage() : 0;
+  Finish* finish = Finish::Default();
+  _winStage = finish ? finish->GetCurentStage() : 0;
+  // SEAM(sound): the soundtrack muffles (SoundtrackPlayer DoMuffle)
+  // SEAM(sound): "Win"
   onWinBegan.Invoke();
+  BurstWinParticles();
+  // The tenth stage, whatever the number of stages: a shorter finish has no chest to open.
+  if (finish && _winStage == 9) finish->OpenChest();
+  if (auto* animation = GetComponentInChildren<PlayerAnimationController>()) {
+    animation->SwitchState(true, PlayerAnimationController::AnimType::Win);
+  }
   if (UIManager* ui = UIManager::Default()) ui->SetCurentState(UIManager::State::Win);
+}
+
+void Player::BurstWinParticles() {
+  platform::ParticleSystem* burst = _winParts.Get();
+  const PartHolder* parts = _parts.Get();
+  if (!burst || !parts || !parts->Head()) return;
+  burst->GetTransform().SetPosition(parts->Head()->Position() + platform::VEC3_UP * 5.0f);
+  // A burst may be several systems (one per colour): the ones below it go off with it.
+  std::vector<platform::ParticleSystem*> systems;
+  burst->Owner().GetComponentsInChildren<platform::ParticleSystem>(systems);
+  for (platform::ParticleSystem* system : systems) system->Play();
 }
 
 void Player::PlayerFail() {

@@ -8,7 +8,12 @@
 #include "platform/core/math.h"
 #include "platform/core/transform.h"
 #include "platform/path/path_follower.h"
+#include "platform/render/particle_system.h"
 #include "platform/tween/tween.h"
+
+namespace platform {
+class Registry;
+}  // namespace platform
 
 namespace game {
 
@@ -32,13 +37,17 @@ class Player final : public platform::Component {
   PartHolder* Parts() const { return _parts.Get(); }
   bool IsMoving() const { return _follower && _follower->FollowSpeed() > 0.0f; }
 
+  // Moves the runner onto the finish path; the steering controller drives the climb from here.
   void PlayerFinished();
+  // The level is won on the stage under the runner now. Its caller stops calling it once won.
   void PlayerWin();
   void PlayerFail();
   void HandleUiStateChanged(UIManager::State oldState, UIManager::State newState);
 
   platform::Event<platform::Transform&> onWin;
   // Raised when the runner moves onto the finish (the screens show the finish tutorial).
+  // The body's own parts (below the runner) hear it to grow back a lost head and ease the shirt
+  // border back, before the head takes its finish pose.
   platform::Event<> onFinishModeBegan;
   // Raised by the win, before the game switches to the win screen (the finish tutorial hides).
   platform::Event<> onWinBegan;
@@ -53,10 +62,15 @@ class Player final : public platform::Component {
   void OnDestroyed() override;
 
  private:
+  friend void RegisterRunnerTypes(platform::Registry& registry);
+
   // The speed ramp must never outlive the run it belongs to nor overwrite a later speed.
   void StopSpeedRamp();
+  void BurstWinParticles();
 
   static inline platform::Ref<Player> _default;
+
+  platform::Ref<platform::ParticleSystem> _winParts;
 
   bool _isFinishMode = false;
   bool _isWin = false;

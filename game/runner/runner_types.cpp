@@ -11,7 +11,7 @@
 namespace game {
 
 void RegisterRunnerTypes(platform::Registry& registry) {
-  registry.Register<Player>("Player");
+  registry.Register<Player>("Player").Field("_winParts", &Player::_winParts);
   registry.Register<PartHolder>("PartHolder")
       .Field("_head", &PartHolder::_head, platform::FieldFlags::Required)
       .Field("_middle", &PartHolder::_middle, platform::FieldFlags::Required)

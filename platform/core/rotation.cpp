@@ -72,6 +72,15 @@ Quat SlerpUnclamped(const Quat& a, const Quat& b, float t) {
 
 Quat Slerp(const Quat& a, const Quat& b, float t) { return SlerpUnclamped(a, b, Clamp01(t)); }
 
+Quat Nlerp(const Quat& a, const Quat& b, float t) {
+  const float k = Clamp01(t);
+  // q and -q are the same rotation: take the one nearer `a`.
+  const Quat to = glm::dot(a, b) < 0.0f ? -b : b;
+  const Quat mixed = a * (1.0f - k) + to * k;
+  const float length = glm::length(mixed);
+  return length > 0.0f ? mixed / length : a;
+}
+
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
   const float angle = Angle(from, to);
   if (angle <= 0.0f) return to;

@@ -21,6 +21,9 @@ float Angle(const Quat& a, const Quat& b);
 // (an overshooting ease carries the rotation past `b`).
 Quat Slerp(const Quat& a, const Quat& b, float t);
 Quat SlerpUnclamped(const Quat& a, const Quat& b, float t);
+// Straight-line interpolation of the components the short way round, normalised; t is clamped to
+// [0, 1]. Cheaper than Slerp, and its pace is uneven over large angles.
+Quat Nlerp(const Quat& a, const Quat& b, float t);
 // Turns `from` towards `to` by at most `maxDegrees` (never past `to`).
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 

@@ -116,7 +116,7 @@ grep -q 'runner.json:[0-9]*: .*_partsOnStick: .*ParticleSystem' "$scratch/out" \
 code=$?
 [[ $code == 2 ]] || fail "--level past the list exits $code, not 2"
 "$game" --headless --autoplay --level 2 --seconds 60 >"$scratch/out" 2>&1 || fail "autoplay of level 2 fails"
-grep -qE '^level=2 height=[0-9.]+ coins=[0-9]+ stage=[0-9]+ result=finish$' "$scratch/out" \
+grep -qE '^level=2 height=[0-9.]+ coins=[0-9]+ stage=([1-9]|10) result=win$' "$scratch/out" \
   || fail "autoplay does not print its summary: $(cat "$scratch/out")"
 "$game" --safe-area 90 --headless >"$scratch/out" 2>&1
 code=$?
@@ -129,7 +129,7 @@ careful=$(dirname "$0")/../../docs/scripts/careful_level1.json
 "$game" --headless --autoplay --level 0 --input-script "$careful" >"$scratch/careful" 2>&1 \
   || fail "a scripted autoplay fails: $(tail -n 3 "$scratch/careful")"
 "$game" --headless --autoplay --level 0 >"$scratch/careless" 2>&1 || fail "autoplay of level 0 fails"
-height() { sed -nE 's/^level=[0-9]+ height=([0-9.]+) .*result=finish$/\1/p' "$1"; }
+height() { sed -nE 's/^level=[0-9]+ height=([0-9.]+) .*result=win$/\1/p' "$1"; }
 awk -v a="$(height "$scratch/careful")" -v b="$(height "$scratch/careless")" \
   'BEGIN { exit !(a != "" && b != "" && a + 0 > b + 0) }' \
   || fail "the careful script does not end taller: $(tail -n 1 "$scratch/careful") vs $(tail -n 1 "$scratch/careless")"

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/finish/finish.h"
@@ -44,9 +45,22 @@ inline std::string StageBlock(int index, float length, float z) {
                      index, 0.5f * static_cast<float>(index), z, length);
 }
 
+// A chest whose animator's "Base Layer.Open" lifts its lid to y 1 over half a second.
+inline constexpr const char* ANIMATED_CHEST = R"({"name": "Chest", "components": [
+  {"type": "Animator", "states": [{"name": "Base Layer.Open", "clip": "anims/open"}]}],
+  "children": [{"name": "Lid"}]})";
+
+inline void WriteChestClip(GameContent& game) {
+  game.Write("anims/open.json", R"({"format": "slimeline-anim-clip", "version": 1,
+    "length": 0.5, "loop": false, "curves": [{"target": "Lid", "property": "localPosition",
+    "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.5, "value": [0, 1, 0]}]}]})");
+}
+
 // A level with a 20-unit road and, at its end, a finish whose stages have the lengths given (the
 // lowest first, each ending at the finish path's far end) and, unless left out, a closing block.
-inline std::string FinishLevel(const std::vector<float>& lengths, bool withClosingBlock = true) {
+// `chest` is the finish's "Chest" child.
+inline std::string FinishLevel(const std::vector<float>& lengths, bool withClosingBlock = true,
+                               std::string_view chest = R"({"name": "Chest"})") {
   std::string blocks;
   const float pathLength = 2.0f * lengths.front();
   for (std::size_t i = 0; i < lengths.size(); ++i) {
@@ -75,11 +89,11 @@ inline std::string FinishLevel(const std::vector<float>& lengths, bool withClosi
        {{"name": "Ramp", "components": [{{"type": "Path", "settings": {{"interpolation": "Linear"}},
          "points": [{{"position": [0, 0, 0]}}, {{"position": [0, 0, {2}]}}]}}]}},
        {{"name": "Stages", "children": [{3}]}},
-       {{"name": "Chest"}}]}},
+       {4}]}},
     {{"name": "Runner", "components": [{{"type": "PathFollower", "path": "Road"}},
       {{"type": "Player"}}]}}
   ]}})",
-                     lengths.size(), RED_TO_BLUE, pathLength, blocks);
+                     lengths.size(), RED_TO_BLUE, pathLength, blocks, chest);
 }
 
 // The finish level loaded in the game's scene and past its first frame; the runner stands still.
@@ -89,6 +103,7 @@ class FinishScene {
     game.Write("data/GameDataMain.json", TUNING);
     game.Write("scene.json", RUNNER_SCENE);
     WriteFinishAssets(game);
+    WriteChestClip(game);
     game.Write("levels/level.json", level);
   }
   bool Load() {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/finish/finish_layout.h"
+#include "platform/anim/animator.h"
 #include "platform/core/gradient.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
@@ -84,6 +86,15 @@ TEST_P(FinishStageUnderRunner, IsTheHighestStageWhoseExtentHoldsTheRunner) {
   EXPECT_EQ(ramp.GetCurentStage(), GetParam().stage);
   EXPECT_FLOAT_EQ(ramp.GetTargetHeight(), 0.5f * static_cast<float>(GetParam().stage));
   EXPECT_EQ(ramp.IsLastStage(), GetParam().stage == 3);
+  // The stage above begins 8 units further on each time: at 24, 16 and 8 still ahead.
+  const std::optional<float> toNext = ramp.DistanceToNextStage();
+  if (GetParam().stage == 3) {
+    EXPECT_FALSE(toNext.has_value()) << *toNext;
+  } else {
+    ASSERT_TRUE(toNext.has_value());
+    EXPECT_NEAR(*toNext, GetParam().remaining - 8.0f * static_cast<float>(3 - GetParam().stage),
+                1e-3f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,6 +116,8 @@ TEST(Finish, IsTheDefaultAndAnswersStageZeroWhileTheRunnerIsStillOnTheRoad) {
   EXPECT_EQ(ramp.GetCurentStage(), 0);
   EXPECT_EQ(ramp.GetTargetHeight(), 0.0f);
   EXPECT_FALSE(ramp.IsLastStage());
+  // Still on the road: stage 1 is the ramp's first 8 units away, however far off the ramp is.
+  EXPECT_EQ(ramp.DistanceToNextStage(), std::optional<float>(8.0f));
   EXPECT_EQ(ramp.StageCount(), 4);
   EXPECT_EQ(ramp.StageHeight(), 0.5f);
   EXPECT_EQ(ramp.Chest(), &Found(ramp.Owner().FindChild("Chest"), "Chest").GetTransform());
@@ -205,12 +218,26 @@ TEST(Finish, WithoutItsClosingBlockKeepsEveryStageAndSaysWhatIsMissing) {
   finish.Steps(5);
 }
 
-TEST(Finish, OpenChestIsLogged) {
+TEST(Finish, OpenChestPlaysTheOpeningOnTheChestsAnimator) {
+  FinishScene finish(FinishLevel(FOUR_STAGES, true, ANIMATED_CHEST));
+  ASSERT_TRUE(finish.Load()) << finish.game.errors;
+  platform::Object& chest = Found(finish.TheFinish().Owner().FindChild("Chest"), "Chest");
+  platform::Animator& animator = Found(chest.GetComponent<platform::Animator>(), "Animator");
+  EXPECT_EQ(animator.CurrentState(), "");
+  finish.TheFinish().OpenChest();
+  EXPECT_EQ(animator.CurrentState(), "Base Layer.Open");
+  finish.game.Frames(60);
+  EXPECT_NEAR(Found(chest.FindChild("Lid"), "Lid").GetTransform().LocalPosition().y, 1.0f, 1e-4f);
+}
+
+TEST(Finish, OpenChestWithoutAnAnimatorSaysWhatIsMissing) {
   platform::LogCapture log;
   FinishScene finish(FinishLevel(FOUR_STAGES));
   ASSERT_TRUE(finish.Load()) << finish.game.errors;
   finish.TheFinish().OpenChest();
-  EXPECT_NE(log.Find("finish.open_chest"), nullptr);
+  const platform::LogRecord* record = log.Find("finish.no_chest_animator");
+  ASSERT_NE(record, nullptr);
+  EXPECT_NE(record->text.find("Finish"), std::string::npos) << record->text;
 }
 
 TEST(Finish, GenerateBuildsLabelledStagesAndTheFinishPath) {

@@ -1,5 +1,6 @@
-// Every shipped level played by the bot to its road's end: the runner goes on up the finish ramp,
-// the finish answers which stage it is over, and the stages it reaches glow.
+// Every shipped level played by the bot to its win: the runner goes on up the finish ramp, the
+// finish answers which stage it is over, the stages it reaches glow, and a bot that jumps each
+// step it cannot pay for wins on the top stage, where the chest opens.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "game/finish/finish.h"
 #include "game/game_session.h"
 #include "game/runner/player.h"
+#include "platform/anim/animator.h"
 #include "platform/core/log.h"
 #include "platform/path/path_follower.h"
 #include "platform/render/material.h"
@@ -29,7 +31,7 @@ struct LevelCase {
 
 class FinishRamp : public testing::TestWithParam<LevelCase> {};
 
-TEST_P(FinishRamp, TheRunnerClimbsOntoItAndTheReachedStagesGlow) {
+TEST_P(FinishRamp, TheBotClimbsToTheTopAndTheReachedStagesGlow) {
   platform::LogCapture log;
   std::unique_ptr<GameSession> session =
       GameSession::Open({.content = {.sourceDir = std::string(SLIMELINE_SOURCE_DIR) + "/content"},
@@ -37,31 +39,53 @@ TEST_P(FinishRamp, TheRunnerClimbsOntoItAndTheReachedStagesGlow) {
   ASSERT_TRUE(session) << "the game's content does not load";
   platform::Scene& scene = session->GetScene();
   Found(LevelManager::Default(), "LevelManager").SelectLevel(GetParam().index, false);
-  const AutoplayReport report = RunAutoplay(scene, {});
-  ASSERT_EQ(report.result, "finish");
 
-  Finish& finish = Found(Finish::Default(), "Finish");
-  ASSERT_EQ(finish.StageCount(), 10);
-  ASSERT_EQ(finish.Stages().size(), 10u);
-  platform::PathFollower& follower =
-      Found(Found(Player::Default(), "Player").Follower(), "the runner's follower");
-  ASSERT_EQ(follower.GetPath(), finish.Spline());
-
-  // Two seconds up the ramp at the finish speed: past the first steps, not yet at the top.
-  for (int frame = 0; frame < 120; ++frame) scene.Frame(1.0 / 60.0);
-  EXPECT_GT(follower.Percent(), 0.0);
-  const int stage = finish.GetCurentStage();
-  EXPECT_GE(stage, 1);
-  EXPECT_FALSE(finish.IsLastStage());
-  const auto glow = [&](std::size_t index) {
+  const auto glow = [](const Finish& finish, std::size_t index) {
     const platform::Color c = Found(finish.Stages()[index].Get(), "stage")
                                   .SharedMaterials()[0]
                                   ->GetColor("_EmissionColor");
     return c.r + c.g + c.b;
   };
-  EXPECT_GT(glow(0), 0.1f);
-  EXPECT_GT(glow(static_cast<std::size_t>(stage)), 0.0f);
-  EXPECT_EQ(glow(9), 0.0f);
+  // Two seconds up the ramp at the finish speed: past the first steps, not yet at the top.
+  double finishSince = -1.0;
+  bool seenMidRamp = false;
+  const auto midRamp = [&] {
+    const Player* runner = Player::Default();
+    const Finish* finish = Finish::Default();
+    if (!runner || !finish || !runner->IsFinishMode() || seenMidRamp) return;
+    const double now = scene.GetClock().TimeAsDouble();
+    if (finishSince < 0.0) finishSince = now;
+    if (now - finishSince < 2.0) return;
+    seenMidRamp = true;
+    const int stage = finish->GetCurentStage();
+    EXPECT_GE(stage, 1);
+    EXPECT_FALSE(finish->IsLastStage());
+    EXPECT_FALSE(runner->IsWin());
+    EXPECT_GT(glow(*finish, 0), 0.1f);
+    EXPECT_GT(glow(*finish, static_cast<std::size_t>(stage)), 0.0f);
+    EXPECT_EQ(glow(*finish, 9), 0.0f);
+  };
+  const AutoplayReport report = RunAutoplay(scene, {.betweenFrames = midRamp});
+  EXPECT_TRUE(seenMidRamp);
+  ASSERT_EQ(report.result, "win");
+  EXPECT_EQ(report.stage, 10);
+  EXPECT_GE(report.height, 0.5f);
+
+  Finish& finish = Found(Finish::Default(), "Finish");
+  ASSERT_EQ(finish.StageCount(), 10);
+  ASSERT_EQ(finish.Stages().size(), 10u);
+  Player& runner = Found(Player::Default(), "Player");
+  platform::PathFollower& follower = Found(runner.Follower(), "the runner's follower");
+  ASSERT_EQ(follower.GetPath(), finish.Spline());
+  EXPECT_EQ(runner.WinStage(), 9);
+  EXPECT_TRUE(finish.IsLastStage());
+  // Settled on the top stage, every stage up to it glowing.
+  EXPECT_EQ(follower.FollowSpeed(), 0.0f);
+  for (std::size_t stage = 0; stage < 10; ++stage) EXPECT_GT(glow(finish, stage), 0.1f) << stage;
+  const platform::Animator& chest =
+      Found(Found(finish.Chest(), "chest").Owner().GetComponentInChildren<platform::Animator>(),
+            "the chest's Animator");
+  EXPECT_EQ(chest.CurrentState(), "Base Layer.Open");
   for (const platform::LogRecord& record : log.Records()) {
     EXPECT_NE(record.level, platform::LogLevel::Error) << record.id << ": " << record.text;
     EXPECT_NE(record.level, platform::LogLevel::Warning) << record.id << ": " << record.text;

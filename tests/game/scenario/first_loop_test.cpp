@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/autoplay/autoplay.h"
+#include "game/control/user_controll.h"
 #include "game/core/game_data_main.h"
 #include "game/core/level_manager.h"
 #include "game/core/money_manager.h"
@@ -182,15 +183,19 @@ TEST_F(FirstLoop, WinningPaysTheRunsCoinsAndNextMovesToTheNextLevel) {
 
 class EveryLevel : public FirstLoop, public testing::WithParamInterface<int> {};
 
-TEST_P(EveryLevel, AutoplayReachesTheFinish) {
+TEST_P(EveryLevel, AutoplayWinsIt) {
   Open();
   Found(LevelManager::Default(), "LevelManager").SelectLevel(GetParam(), false);
   const AutoplayReport report = RunAutoplay(Scene(), {.seconds = 120.0});
-  EXPECT_EQ(report.result, "finish");
+  EXPECT_EQ(report.result, "win");
   EXPECT_EQ(report.level, GetParam());
-  // Pickups and barriers have had their say, within the tuning's bounds.
+  EXPECT_GE(report.stage, 1);
+  EXPECT_LE(report.stage, 10);
+  EXPECT_GT(report.coins, 0);
+  // Pickups, barriers and the finish steps have had their say, within the tuning's bounds; the
+  // steps can leave the body shorter than a barrier cut would, down to their own floor.
   const GameDataMain& tuning = Found(GameDataMain::Default(), "GameDataMain");
-  EXPECT_GE(report.height, tuning.minHeight);
+  EXPECT_GE(report.height, UserControll::FINISH_HEIGHT_FLOOR);
   EXPECT_LE(report.height, tuning.maxHeight);
   // Quitting stores the level that was up.
   EXPECT_EQ(Scene().System<platform::Prefs>().GetInt(LevelManager::PREFS_KEY_LAST_INDEX, -1),

@@ -2,6 +2,7 @@
 // the finger and the camera pulls back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -110,9 +111,15 @@ TEST_F(SteeringPlay, ArrowKeysSteerToo) {
 }
 
 TEST_F(SteeringPlay, TheBotSwaysTheBodyOnItsWayToTheFinish) {
-  const AutoplayReport report = RunAutoplay(Scene(), {.seconds = 120.0});
-  EXPECT_EQ(report.result, "finish");
-  const float widest = std::abs(Parts().Middle()->LocalPosition().x);
+  // On the road only: the finish stands the body up and the win posture sways it by itself.
+  float widest = 0.0f;
+  const AutoplayReport report = RunAutoplay(
+      Scene(), {.seconds = 120.0, .betweenFrames = [&] {
+                  const Player* runner = Player::Default();
+                  if (!runner || runner->IsFinishMode()) return;
+                  widest = std::max(widest, std::abs(Parts().Middle()->LocalPosition().x));
+                }});
+  EXPECT_EQ(report.result, "win");
   EXPECT_GT(widest, 0.05f) << "the middle stands straight: the bot's drags never arrived";
 }
 

@@ -88,5 +88,17 @@ TEST(MathExtras, SlerpAndRotateTowards) {
   EXPECT_NEAR(Angle(RotateTowards(b, b, 5.0f), b), 0.0f, 0.05f);
 }
 
+TEST(MathExtras, NlerpGoesTheShortWayAndStaysAUnitRotation) {
+  const Quat a = QuatIdentity();
+  const Quat b = Euler(0.0f, 90.0f, 0.0f);
+  // Halfway by components is halfway by angle (the two ends are symmetric about it).
+  EXPECT_NEAR(Angle(Nlerp(a, b, 0.5f), Euler(0.0f, 45.0f, 0.0f)), 0.0f, 0.05f);
+  EXPECT_NEAR(glm::length(Nlerp(a, b, 0.3f)), 1.0f, 1e-5f);
+  EXPECT_NEAR(Angle(Nlerp(a, b, 3.0f), b), 0.0f, 0.05f);
+  EXPECT_NEAR(Angle(Nlerp(a, b, -1.0f), a), 0.0f, 0.05f);
+  // -b is b: the turn is still the 90 degrees, not the 270 the other way.
+  EXPECT_NEAR(Angle(Nlerp(a, -b, 0.5f), Euler(0.0f, 45.0f, 0.0f)), 0.0f, 0.05f);
+}
+
 }  // namespace
 }  // namespace platform
