@@ -13,6 +13,7 @@
 #include "game/runner/player.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
+#include "platform/core/object.h"
 #include "platform/path/path_follower.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -86,6 +87,9 @@ TEST_P(FinishRamp, TheBotClimbsToTheTopAndTheReachedStagesGlow) {
       Found(Found(finish.Chest(), "chest").Owner().GetComponentInChildren<platform::Animator>(),
             "the chest's Animator");
   EXPECT_EQ(chest.CurrentState(), "Base Layer.Open");
+  // Three seconds after the win the opening has played out: the lid stands open, not just named.
+  const platform::Object& lid = Found(chest.Owner().FindChild("Model/Lid"), "the chest's lid");
+  EXPECT_NEAR(glm::degrees(glm::angle(lid.GetTransform().LocalRotation())), 110.0f, 1.0f);
   for (const platform::LogRecord& record : log.Records()) {
     EXPECT_NE(record.level, platform::LogLevel::Error) << record.id << ": " << record.text;
     EXPECT_NE(record.level, platform::LogLevel::Warning) << record.id << ": " << record.text;
