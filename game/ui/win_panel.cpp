@@ -111,7 +111,7 @@ void WinPanel::SetMoneyLabel(platform::Label* label, std::int64_t amount) {
 }
 
 platform::Routine WinPanel::PlayMoneyAnim(int money) {
-  co_await platform::Wait(FILL_DELAY);
+  co_await platform::Wait{FILL_DELAY};
   SetMoneyLabel(_levelMoney.Get(), money);
   if (_multiplyMoney) {
     char text[16];
@@ -119,12 +119,12 @@ platform::Routine WinPanel::PlayMoneyAnim(int money) {
     _multiplyMoney->SetText({text, static_cast<std::size_t>(written.out - text)});
   }
   SetMoneyLabel(_totalMoney.Get(), _totalMoneyBefore);
-  co_await platform::Wait(STEPS_DELAY);
+  co_await platform::Wait{STEPS_DELAY};
 
   for (int i = 1; i <= _stage; ++i) {
     PulseLevelMoney();
     SetMoneyLabel(_levelMoney.Get(), std::int64_t{money} * i);
-    co_await platform::Wait(STEP_SECONDS);
+    co_await platform::Wait{STEP_SECONDS};
   }
 
   const int animMoney = std::clamp(_multMoney, 0, MAX_COINS);
@@ -132,7 +132,7 @@ platform::Routine WinPanel::PlayMoneyAnim(int money) {
   for (int j = 0; j < animMoney; ++j) {
     SetMoneyLabel(_levelMoney.Get(), std::int64_t{_multMoney} - std::int64_t{step} * j);
     LaunchCoin(j, animMoney, step);
-    co_await platform::Wait(COIN_PHASE_SECONDS / static_cast<float>(animMoney));
+    co_await platform::Wait{COIN_PHASE_SECONDS / static_cast<float>(animMoney)};
   }
 
   SetMoneyLabel(_levelMoney.Get(), 0);
