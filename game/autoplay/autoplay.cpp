@@ -68,13 +68,8 @@ class AutoplayInput final : public platform::InputSource {
     if (playing || _holding) return Sway(frame, gameSeconds, playing);
     // Give the screens a moment to settle, as a player's eyes would.
     if (!ui || ui->CurentState() != UIManager::State::Start || gameSeconds < 0.5) return frame;
-    if (const auto position = StartButtonPosition()) {
-      frame.pointer = {.present = true,
-                       .down = false,
-                       .wentDown = true,
-                       .wentUp = true,
-                       .position = *position,
-                       .delta = platform::Vec2(0.0f)};
+    if (const auto position = StartButtonPosition(_scene)) {
+      frame.pointer = platform::PointerState::Tap(*position);
     }
     return frame;
   }
@@ -118,24 +113,9 @@ class AutoplayInput final : public platform::InputSource {
     }
     if (!ShouldJump()) return frame;
     const platform::Vec2 screen = _scene.System<platform::Canvas>().ScreenSize();
-    frame.pointer = {.present = true,
-                     .down = false,
-                     .wentDown = true,
-                     .wentUp = true,
-                     .position = screen * platform::Vec2(0.5f, 0.6f),
-                     .delta = platform::Vec2(0.0f)};
+    frame.pointer = platform::PointerState::Tap(screen * platform::Vec2(0.5f, 0.6f));
     _lastPosition = frame.pointer.position;
     return frame;
-  }
-
-  std::optional<platform::Vec2> StartButtonPosition() const {
-    for (platform::Transform* root : _scene.RootTransforms()) {
-      auto* panel = root->Owner().GetComponentInChildren<StartPanel>();
-      if (!panel || !panel->ButtonStart()) continue;
-      auto* rect = panel->ButtonStart()->Owner().GetComponent<platform::RectTransform>();
-      if (rect) return rect->ScreenPosition();
-    }
-    return std::nullopt;
   }
 
   platform::Scene& _scene;
@@ -202,6 +182,16 @@ AutoplayReport ReportNow() {
 }
 
 }  // namespace
+
+std::optional<platform::Vec2> StartButtonPosition(const platform::Scene& scene) {
+  for (platform::Transform* root : scene.RootTransforms()) {
+    auto* panel = root->Owner().GetComponentInChildren<StartPanel>();
+    if (!panel || !panel->ButtonStart()) continue;
+    auto* rect = panel->ButtonStart()->Owner().GetComponent<platform::RectTransform>();
+    if (rect) return rect->ScreenPosition();
+  }
+  return std::nullopt;
+}
 
 std::string AutoplayReport::SummaryLine() const {
   return fmt::format("level={} height={:.2f} coins={} stage={} result={}", level, height, coins,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/core/math.h"
@@ -31,6 +32,9 @@ struct AutoplayReport {
   // "level=N height=H coins=C stage=S result=R"
   std::string SummaryLine() const;
 };
+
+// Where the start screen's start button is on the screen, or nothing without one.
+std::optional<platform::Vec2> StartButtonPosition(const platform::Scene& scene);
 
 // Plays the level in the scene the way a player would, headless: taps the start button on the
 // start screen, sways the body from side to side down the road, and on the finish jumps over each

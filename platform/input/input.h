@@ -19,6 +19,11 @@ struct PointerState {
   Vec2 delta{0.0f};  // movement since the last frame
 
   bool operator==(const PointerState&) const = default;
+
+  // A quick tap at `position`: pressed and released within one frame.
+  static PointerState Tap(Vec2 position) {
+    return {.present = true, .down = false, .wentDown = true, .wentUp = true, .position = position};
+  }
 };
 
 // Everything the player's hands did in one frame.

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
+#include "game/autoplay/autoplay.h"
 #include "game/core/ui_manager.h"
-#include "game/ui/start_fail_panels.h"
-#include "platform/core/object.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/rect_transform.h"
 
 namespace soak {
 namespace {
@@ -14,17 +12,6 @@ namespace {
 // Mixed into the seed so that the hands do not draw the same numbers as the game.
 constexpr std::uint64_t HANDS_STREAM = 0x68616e6473ULL;
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
-
-std::optional<platform::Vec2> StartButtonPosition(const platform::Scene& scene) {
-  for (platform::Transform* root : scene.RootTransforms()) {
-    auto* panel = root->Owner().GetComponentInChildren<game::StartPanel>();
-    if (!panel || !panel->ButtonStart()) continue;
-    if (auto* rect = panel->ButtonStart()->Owner().GetComponent<platform::RectTransform>()) {
-      return rect->ScreenPosition();
-    }
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -78,13 +65,8 @@ platform::InputFrame RandomHands::PressStart(double gameSeconds) {
   platform::InputFrame frame;
   // A moment's look at the start screen first, the same for every seed.
   if (gameSeconds < 0.5) return frame;
-  if (const auto position = StartButtonPosition(_scene)) {
-    frame.pointer = {.present = true,
-                     .down = false,
-                     .wentDown = true,
-                     .wentUp = true,
-                     .position = *position,
-                     .delta = platform::Vec2(0.0f)};
+  if (const auto position = game::StartButtonPosition(_scene)) {
+    frame.pointer = platform::PointerState::Tap(*position);
   }
   return frame;
 }
