@@ -1,7 +1,11 @@
 #include "platform/input/json_text.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstddef>
+
+#include "platform/data/json_depth.h"
 
 namespace platform {
 namespace {
@@ -47,6 +51,11 @@ std::string WithoutId(const std::string& message) {
 }  // namespace
 
 std::optional<json> ParseJsonText(std::string_view text, JsonTextError& error) {
+  if (const std::optional<int> nul = FindNulByte(text)) {
+    error.line = *nul;
+    error.message = fmt::format("the text {}", NulByteMessage());
+    return std::nullopt;
+  }
   try {
     return json::parse(text);
   } catch (const json::exception& e) {
