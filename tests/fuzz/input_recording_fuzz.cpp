@@ -13,16 +13,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string error;
   const auto frames = platform::LoadInputRecording(path, error);
-  if (!frames) {
-    FUZZ_CHECK(error.starts_with(path), error);
-  } else {
+  if (frames) {
     FUZZ_CHECK(static_cast<int>(frames->size()) < fuzz::LineCount(text), "more frames than lines");
     // Saved and loaded again, a recording is the same frames.
     FUZZ_CHECK(platform::SaveInputRecording(path, *frames, error), error);
     const auto again = platform::LoadInputRecording(path, error);
     FUZZ_CHECK(again && *again == *frames, error);
+    return 0;
   }
+  FUZZ_CHECK(error.starts_with(path), error);
 
+  // The load stopped at the first bad line: each line on its own, so that those after it are
+  // read too.
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
