@@ -32,7 +32,7 @@ for target in $targets; do
     failed+=("$target")
     echo "fuzz: $target FAILED; see $out/$target/log.txt and $out/$target/finds" >&2
   fi
-  grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$out/$target/log.txt" | tail -1
+  grep -E '^stat::number_of_executed_units|^#[0-9]+' "$out/$target/log.txt" | tail -1
 done
 if [[ ${#failed[@]} -gt 0 ]]; then
   echo "fuzz: found problems in: ${failed[*]}" >&2
