@@ -21,16 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again && *again == *frames, error);
     return 0;
   }
-  FUZZ_CHECK(error.starts_with(path), error);
+  FUZZ_CHECK(error.starts_with(path + ":"), error);
+  const int badLine = std::atoi(error.c_str() + path.size() + 1);
+  FUZZ_CHECK(badLine >= 1 && badLine <= fuzz::LineCount(text), error);
 
-  // The load stopped at the first bad line: each line on its own, so that those after it are
+  // The load stopped at its first bad line: the lines after it on their own, so that they are
   // read too.
   std::size_t start = 0;
-  while (start <= text.size()) {
+  for (int number = 1; start <= text.size(); ++number) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     const std::string line(text.substr(start, end - start));
     start = end + 1;
+    if (number <= badLine) continue;
     std::string lineError;
     const auto frame = platform::ParseRecordedFrame(line, lineError);
     if (!frame) {
