@@ -1,7 +1,7 @@
 # The front door: thin calls of the CMake presets. `make run` and `make test` install what is missing.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-release soak determinism bench lint clean
+.PHONY: setup build run test test-release soak determinism bench lint fuzz clean
 
 setup:
 	@./scripts/setup.sh
@@ -42,6 +42,13 @@ determinism: setup
 lint: setup
 	@cmake --preset dev >/dev/null
 	@JOBS=$(JOBS) ./scripts/lint.sh build-dev
+
+# The readers' libFuzzer programs (clang 14), each run FUZZ_SECONDS on its corpus (not part of CI;
+# CI replays the corpora in `make test`). New finds go to FUZZ_OUT, outside the repository.
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@./scripts/fuzz.sh
 
 bench: build
 	./build/release/bench/slimeline-bench $(ARGS)

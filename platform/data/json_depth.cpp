@@ -1,5 +1,7 @@
 #include "platform/data/json_depth.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "platform/data/json_document.h"
@@ -135,6 +137,15 @@ std::string PointerOf(const std::vector<Frame>& frames) {
 std::string TooDeepMessage() {
   return "arrays and objects nest deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
 }
+
+std::optional<int> FindNulByte(std::string_view text) {
+  const std::size_t at = text.find('\0');
+  if (at == std::string_view::npos) return std::nullopt;
+  return 1 + static_cast<int>(
+                 std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+std::string NulByteMessage() { return "holds a NUL byte, which a JSON text cannot"; }
 
 std::optional<JsonNesting> FindTooDeepNesting(std::string_view text, int maxDepth) {
   std::vector<Frame> frames;

@@ -22,4 +22,10 @@ struct JsonNesting {
 };
 std::optional<JsonNesting> FindTooDeepNesting(std::string_view text, int maxDepth = MAX_JSON_DEPTH);
 
+// The parser takes a NUL byte for the end of the text and would ignore whatever follows it, so
+// every reader refuses a text that holds one. The 1-based line of the first NUL byte, if any.
+std::optional<int> FindNulByte(std::string_view text);
+// "holds a NUL byte, which a JSON text cannot"
+std::string NulByteMessage();
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/data/json_document.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -197,6 +199,10 @@ JsonDocument::~JsonDocument() = default;
 JsonDocument JsonDocument::Parse(std::string_view text, std::string file, ErrorList& errors) {
   JsonDocument doc;
   doc._file = std::move(file);
+  if (const std::optional<int> nul = FindNulByte(text)) {
+    errors.Add({doc._file, *nul, "", fmt::format("syntax error: the text {}", NulByteMessage())});
+    return doc;
+  }
   // About one value per dozen characters in our files.
   doc._lines.reserve(text.size() / 12);
   LineCounter counter;

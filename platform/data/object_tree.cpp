@@ -358,7 +358,8 @@ Object& Build(const ObjectDesc& desc, Scene& scene, Transform* parent, BuildStat
       Object* target = override.objectPath.empty() ? &root : root.FindChild(override.objectPath);
       if (!target) continue;
       for (const auto& component : target->Components()) {
-        if (std::type_index(typeid(*component)) == override.type->type) {
+        const Component& held = *component;
+        if (std::type_index(typeid(held)) == override.type->type) {
           state.pending.emplace_back(override.type->instanceOf(*component), &override.fields);
           break;
         }

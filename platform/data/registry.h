@@ -566,7 +566,8 @@ struct Codec<Ref<T>> {
     Object* object = ctx.FindObject(ref);
     if (!object) return;
     for (const auto& component : object->Components()) {
-      if (ref.componentType && std::type_index(typeid(*component)) != ref.componentType->type) {
+      const Component& held = *component;
+      if (ref.componentType && std::type_index(typeid(held)) != ref.componentType->type) {
         continue;
       }
       if (T* found = dynamic_cast<T*>(component.get()); found && component->Alive()) {
@@ -666,6 +667,8 @@ FieldInfo TypeBuilder<T>::Decoding(std::string name, FieldFlags flags, std::opti
   field.decode = [range](const Json& j, std::string& pointer,
                          DecodeContext& ctx) -> std::shared_ptr<const void> {
     auto decoded = std::make_shared<Decoded>();
+    // Types without a range never read it.
+    (void)range;
     if constexpr (RangeCheckable<V>) {
       if (range) {
         if (!DecodeInRange<V>(j, pointer, ctx, *decoded, *range)) return nullptr;

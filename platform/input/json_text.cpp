@@ -1,7 +1,11 @@
 #include "platform/input/json_text.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstddef>
+
+#include "platform/data/json_depth.h"
 
 namespace platform {
 namespace {
@@ -47,19 +51,23 @@ std::string WithoutId(const std::string& message) {
 }  // namespace
 
 std::optional<json> ParseJsonText(std::string_view text, JsonTextError& error) {
-  try {
-    return json::parse(text);
-  } catch (const json::exception& e) {
-    FailureFinder finder;
-    json::sax_parse(text, &finder);
-    const std::string& message = finder.message.empty() ? std::string(e.what()) : finder.message;
-    // The position counts the bytes read, the one that failed included.
-    const std::size_t failed = std::min(text.size(), finder.position > 0 ? finder.position - 1 : 0);
-    error.line = 1 + static_cast<int>(std::count(
-                         text.begin(), text.begin() + static_cast<std::ptrdiff_t>(failed), '\n'));
-    error.message = WithoutId(message);
+  if (const std::optional<int> nul = FindNulByte(text)) {
+    error.line = *nul;
+    error.message = fmt::format("the text {}", NulByteMessage());
     return std::nullopt;
   }
+  // Without exceptions: a throw costs far more than parsing a short line, and recordings are read
+  // a line per frame.
+  json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!parsed.is_discarded()) return parsed;
+  FailureFinder finder;
+  json::sax_parse(text, &finder);
+  // The position counts the bytes read, the one that failed included.
+  const std::size_t failed = std::min(text.size(), finder.position > 0 ? finder.position - 1 : 0);
+  error.line = 1 + static_cast<int>(std::count(
+                       text.begin(), text.begin() + static_cast<std::ptrdiff_t>(failed), '\n'));
+  error.message = finder.message.empty() ? "not valid JSON" : WithoutId(finder.message);
+  return std::nullopt;
 }
 
 }  // namespace platform

@@ -93,6 +93,9 @@ ReadResult ReadPrefsFile(const std::filesystem::path& path) {
   text << in.rdbuf();
   if (!in && !in.eof()) return Corrupt("cannot be read");
 
+  if (const std::optional<int> nul = FindNulByte(text.str())) {
+    return Corrupt(fmt::format("line {}: {}", *nul, NulByteMessage()));
+  }
   if (const auto deep = FindTooDeepNesting(text.str())) {
     return Corrupt(fmt::format("line {}: {}: {}", deep->line, deep->pointer, TooDeepMessage()));
   }

@@ -72,6 +72,17 @@ TEST(JsonDocument, SyntaxErrorsGiveFileAndLine) {
   }
 }
 
+// The parser would stop at a NUL byte and take the value before it as the whole text.
+TEST(JsonDocument, ATextWithANulByteIsRefusedNotCutShort) {
+  using namespace std::string_view_literals;
+  ErrorList errors;
+  const JsonDocument doc = JsonDocument::Parse("{\"a\": 1}\n\0{\"b\": [[["sv, "f.json", errors);
+  ASSERT_EQ(errors.Size(), 1u);
+  EXPECT_EQ(FormatError(errors[0]),
+            "f.json:2: syntax error: the text holds a NUL byte, which a JSON text cannot");
+  EXPECT_TRUE(doc.Root().is_null());
+}
+
 TEST(JsonDocument, DuplicateKeysAreErrors) {
   ErrorList errors;
   JsonDocument::Parse("{\"a\": 1,\n \"a\": 2}", "f.json", errors);

@@ -17,6 +17,7 @@ namespace platform {
 namespace {
 
 using named_cases::PrintTo;
+using namespace std::string_literals;
 
 namespace fs = std::filesystem;
 
@@ -159,6 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"UnknownField",
                 "{\"format\":\"slimeline-input\",\"version\":1}\n{\"dt\":0.1,\"mouse\":{}}\n",
                 ":2: /mouse: unknown field"},
+        BadFile{"NulByteInAFrame",
+                "{\"format\":\"slimeline-input\",\"version\":1}\n"
+                "{\"dt\":0.1}\0{\"dt\":\n{\"dt\":0.1}\n"s,
+                ":2: expected one JSON object per line, not valid JSON: the text holds a NUL "
+                "byte"},
         BadFile{"DtTooLargeForADouble",
                 "{\"format\":\"slimeline-input\",\"version\":1}\n{\"dt\":1e400}\n{\"dt\":0.1}\n",
                 ":2: expected one JSON object per line, not valid JSON: number overflow parsing "

@@ -14,6 +14,7 @@ namespace platform {
 namespace {
 
 using named_cases::PrintTo;
+using namespace std::string_literals;
 
 std::vector<InputFrame> Play(InputScript script, int frames) {
   std::vector<InputFrame> seen;
@@ -103,6 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "level3.json:3: not valid JSON: number overflow parsing '1e400'"},
         BadScript{"PointTooLargeForADouble", R"({"at": 1, "tap": [-1e400, 2]})",
                   "level3.json:1: not valid JSON: number overflow"},
+        BadScript{"NulByteAfterTheScript",
+                  "!{\"format\":\"slimeline-input-script\",\"version\":1,\n"
+                  "\"actions\":[]}\n\0 [[["s,
+                  "level3.json:3: not valid JSON: the text holds a NUL byte"},
         BadScript{"SyntaxErrorHasItsLine", "{\"at\": 1,\n\"tap\": [1, 2]]",
                   "level3.json:2: not valid JSON: "},
         BadScript{"VersionBeyond64Bits",

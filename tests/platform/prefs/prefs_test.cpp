@@ -26,6 +26,7 @@ namespace platform {
 namespace {
 
 using named_cases::PrintTo;
+using namespace std::string_literals;
 
 namespace fs = std::filesystem;
 
@@ -129,6 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"VersionBeyond64Bits",
                     R"({"format": "slimeline-prefs", "version": 18446744073709551615,
                         "values": {}})"},
+        CorruptCase{"NulByteAfterTheValues",
+                    R"({"format": "slimeline-prefs", "version": 1, "values": {}})"
+                    "\0garbage"s},
         CorruptCase{"ValuesNotAnObject",
                     R"({"format": "slimeline-prefs", "version": 1, "values": [1]})"},
         CorruptCase{"ValueNestedTooDeep",
