@@ -110,7 +110,8 @@ std::string ReadString(std::string_view text, std::size_t& i, int& line, bool ke
 void SkipComment(std::string_view text, std::size_t& i, int& line) {
   if (i + 1 >= text.size()) return;
   if (text[i + 1] == '/') {
-    while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+    // As the parser does, a carriage return ends it as a newline does.
+    while (i + 1 < text.size() && text[i + 1] != '\n' && text[i + 1] != '\r') ++i;
   } else if (text[i + 1] == '*') {
     for (i += 2; i < text.size() && !(text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/');
          ++i) {

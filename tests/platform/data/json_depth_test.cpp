@@ -68,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "{\"s\": \"" + Repeat("[", 300) + "\\\"" + Repeat("{", 300) + "\",\n// " +
                       Repeat("[", 300) + "\n/* " + Repeat("{", 300) + "\n */ \"t\": [" +
                       Repeat("\"[\", ", 300) + "1]}",
-                  ""}),
+                  ""},
+        // The parser ends a line comment at a carriage return as at a newline.
+        DepthCase{"CommentEndedByACarriageReturn", "// note\r" + NestedArrays(300),
+                  "f.json:1: " + Repeat("/0", 256) + TOO_DEEP}),
     named_cases::CaseName{});
 
 struct ShortCase {
