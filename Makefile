@@ -39,13 +39,15 @@ determinism: setup
 	@JOBS=$(JOBS) ./scripts/determinism.sh
 
 # clang-tidy over platform/, game/, app/ and tools/ (a few minutes; not part of CI).
-lint: setup
+lint:
+	@./scripts/setup.sh clang-tidy
 	@cmake --preset dev >/dev/null
 	@JOBS=$(JOBS) ./scripts/lint.sh build-dev
 
 # The readers' libFuzzer programs (clang 14), each run FUZZ_SECONDS on its corpus (not part of CI;
 # CI replays the corpora in `make test`). New finds go to FUZZ_OUT, outside the repository.
-fuzz: setup
+fuzz:
+	@./scripts/setup.sh clang libclang-rt-14-dev
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@./scripts/fuzz.sh

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, and only when one is missing.
+# Installs the Debian packages the build needs, and only when one is missing. Extra package names
+# given as arguments are installed too (the fuzzing and lint targets need clang's tools).
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   libfreetype-dev nlohmann-json3-dev libcli11-dev libspdlog-dev libfmt-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
   mesa-utils xvfb xauth fonts-comfortaa fonts-dejavu-core
+  "$@"
 )
 
 missing=()
