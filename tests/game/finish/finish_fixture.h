@@ -101,7 +101,7 @@ class FinishScene {
  public:
   explicit FinishScene(const std::string& level) {
     game.Write("data/GameDataMain.json", TUNING);
-    game.Write("scene.json", RUNNER_SCENE);
+    game.Write("scene.json", ScreensScene());
     WriteFinishAssets(game);
     WriteChestClip(game);
     game.Write("levels/level.json", level);

@@ -56,7 +56,7 @@ class RoadLevel {
     }
     game.Write("data/GameDataMain.json", TUNING);
     game.Write("levels/level.json", RoadLevelFile(extraObjects));
-    game.Write("scene.json", RUNNER_SCENE);
+    game.Write("scene.json", ScreensScene());
   }
 
   static constexpr platform::Vec2 SCREEN{1080.0f, 1920.0f};

@@ -59,7 +59,7 @@ class RunnerScene {
   explicit RunnerScene(bool withController = true, float designerFieldOfView = 50.0f) {
     game.Write("data/GameDataMain.json", TUNING);
     game.Write("levels/level.json", RunnerLevel(withController, designerFieldOfView));
-    game.Write("scene.json", RUNNER_SCENE);
+    game.Write("scene.json", ScreensScene());
   }
 
   bool Load(platform::Vec2 screen = {1080.0f, 1920.0f}) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -77,12 +80,37 @@ inline constexpr std::string_view ONE_LEVEL_SCENE = R"({"format": "slimeline-sce
       "Levels": [{"LevelPrefab": "levels/level"}]}]}
   ]})";
 
-// The start-up, the four screens (the in-run one with its slide area) and a level manager whose
-// only level is "levels/level"; the runner's layer keeps from touching itself, as in the game.
-inline constexpr std::string_view RUNNER_SCENE = R"({"format": "slimeline-scene", "version": 1,
+// What a test scene holds besides the start-up: each screen's entry in the "Screens" object (a
+// bare panel, or a template of the game's own), the level list, and whether the runner's layer
+// keeps from touching itself, as in the game.
+struct SceneParts {
+  std::string_view start = R"({"name": "Start", "components": [{"type": "Panel"}]})";
+  std::string_view process = R"({"name": "Process", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "Panel", "_hideOnStart": true, "_animDuration": 0.1}],
+        "children": [{"name": "SlideArea", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "Image", "color": "#FFFFFF00"},
+          {"type": "DragSurface"},
+          {"type": "SlideArea"}]}]})";
+  std::string_view win =
+      R"({"name": "Win", "components": [{"type": "Panel", "_hideOnStart": true}]})";
+  std::string_view fail =
+      R"({"name": "Fail", "components": [{"type": "Panel", "_hideOnStart": true}]})";
+  std::string_view levels = R"([{"LevelPrefab": "levels/level"}])";
+  bool playerIgnoresPlayer = true;
+};
+
+// The start-up, the four screens under a UIManager and a level manager: by default the in-run
+// screen with its slide area, bare panels for the others and the one level "levels/level".
+inline std::string ScreensScene(const SceneParts& parts = {}) {
+  std::string text = R"({"format": "slimeline-scene", "version": 1,
   "layers": ["Default", "RoadEnvironment", "Player"],
-  "ignoreCollisions": [["Player", "Player"]],
-  "objects": [
+)";
+  if (parts.playerIgnoresPlayer)
+    text += R"(  "ignoreCollisions": [["Player", "Player"]],
+)";
+  text += R"(  "objects": [
     {"name": "Start-up", "components": [{"type": "ScriptableInitializer",
       "_dataHolders": ["data/GameDataMain"]}]},
     {"name": "Screens", "components": [
@@ -91,19 +119,28 @@ inline constexpr std::string_view RUNNER_SCENE = R"({"format": "slimeline-scene"
         "_processPanel": "Screens/Process", "_winPanel": "Screens/Win",
         "_failPanel": "Screens/Fail"}],
      "children": [
-       {"name": "Start", "components": [{"type": "Panel"}]},
-       {"name": "Process", "components": [
-          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-          {"type": "Panel", "_hideOnStart": true, "_animDuration": 0.1}],
-        "children": [{"name": "SlideArea", "components": [
-          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-          {"type": "Image", "color": "#FFFFFF00"},
-          {"type": "DragSurface"},
-          {"type": "SlideArea"}]}]},
-       {"name": "Win", "components": [{"type": "Panel", "_hideOnStart": true}]},
-       {"name": "Fail", "components": [{"type": "Panel", "_hideOnStart": true}]}]},
-    {"name": "Levels", "components": [{"type": "LevelManager",
-      "Levels": [{"LevelPrefab": "levels/level"}]}]}
+       )";
+  text += parts.start;
+  for (std::string_view screen : {parts.process, parts.win, parts.fail}) {
+    text += ",\n       ";
+    text += screen;
+  }
+  text += "]},\n";
+  text += R"(    {"name": "Levels", "components": [{"type": "LevelManager",
+      "Levels": )";
+  text += parts.levels;
+  text += R"(}]}
   ]})";
+  return text;
+}
+
+// A screen template of the game's own content (content/templates/screens/`file`), as it ships.
+inline std::string ShippedScreenTemplate(std::string_view file) {
+  std::ifstream in(std::filesystem::path(SLIMELINE_SOURCE_DIR) / "content/templates/screens" /
+                   file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 }  // namespace game::test

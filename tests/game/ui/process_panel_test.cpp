@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -29,36 +26,19 @@ constexpr std::string_view PICKUP =
     R"({"template": "templates/health_point", "name": "Pickup",
         "transform": {"position": [0, 0, 8]}})";
 
-// RUNNER_SCENE with the game's own in-run screen in place of a bare panel.
-constexpr std::string_view SCENE = R"({"format": "slimeline-scene", "version": 1,
-  "layers": ["Default", "RoadEnvironment", "Player"],
-  "ignoreCollisions": [["Player", "Player"]],
-  "objects": [
-    {"name": "Start-up", "components": [{"type": "ScriptableInitializer",
-      "_dataHolders": ["data/GameDataMain"]}]},
-    {"name": "Screens", "components": [
-       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-       {"type": "UIManager", "_startPanel": "Screens/Start",
-        "_processPanel": "Screens/Process", "_winPanel": "Screens/Win",
-        "_failPanel": "Screens/Fail"}],
-     "children": [
-       {"name": "Start", "components": [{"type": "Panel"}]},
-       {"template": "templates/screens/process", "name": "Process"},
-       {"name": "Win", "components": [{"type": "Panel", "_hideOnStart": true}]},
-       {"name": "Fail", "components": [{"type": "Panel", "_hideOnStart": true}]}]},
-    {"name": "Levels", "components": [{"type": "LevelManager",
-      "Levels": [{"LevelPrefab": "levels/level"}]}]}
-  ]})";
-
 constexpr int STORED = 100;
 
 class ProcessPanelTest : public testing::Test {
  protected:
   ProcessPanelTest() : _level(PICKUP) {
     for (const char* file : {"process.json", "coin_icon.json"}) {
-      _level.game.Write(std::string("templates/screens/") + file, Source(file));
+      _level.game.Write(std::string("templates/screens/") + file,
+                        test::ShippedScreenTemplate(file));
     }
-    _level.game.Write("scene.json", SCENE);
+    _level.game.Write(
+        "scene.json",
+        test::ScreensScene(
+            {.process = R"({"template": "templates/screens/process", "name": "Process"})"}));
   }
 
   void SetUp() override {
@@ -67,14 +47,6 @@ class ProcessPanelTest : public testing::Test {
         .SetScreenSize(static_cast<int>(test::RoadLevel::SCREEN.x),
                        static_cast<int>(test::RoadLevel::SCREEN.y));
     Prefs().SetInt(MoneyManager::KEY, STORED);
-  }
-
-  static std::string Source(const char* file) {
-    std::ifstream in(std::filesystem::path(SLIMELINE_SOURCE_DIR) / "content/templates/screens" /
-                     file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
   }
 
   platform::Prefs& Prefs() { return _level.Scene().System<platform::Prefs>(); }

@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,35 +37,8 @@ using State = UIManager::State;
 const std::vector<float> TEN_STAGES{40, 36, 32, 28, 24, 20, 16, 12, 8, 4};
 float RemainingOn(int stageIndex) { return 80.0f - 8.0f * static_cast<float>(stageIndex) - 4.0f; }
 
-constexpr std::string_view SCENE = R"({"format": "slimeline-scene", "version": 1,
-  "layers": ["Default", "RoadEnvironment", "Player"],
-  "objects": [
-    {"name": "Start-up", "components": [{"type": "ScriptableInitializer",
-      "_dataHolders": ["data/GameDataMain"]}]},
-    {"name": "Screens", "components": [
-       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-       {"type": "UIManager", "_startPanel": "Screens/Start",
-        "_processPanel": "Screens/Process", "_winPanel": "Screens/Win",
-        "_failPanel": "Screens/Fail"}],
-     "children": [
-       {"template": "templates/screens/start", "name": "Start"},
-       {"template": "templates/screens/process", "name": "Process"},
-       {"template": "templates/screens/win", "name": "Win"},
-       {"template": "templates/screens/fail", "name": "Fail"}]},
-    {"name": "Levels", "components": [{"type": "LevelManager",
-      "Levels": [{"LevelPrefab": "levels/level"}, {"LevelPrefab": "levels/level2"}]}]}
-  ]})";
-
 constexpr std::string_view WIN = "Screens/Win/Safe/";
 constexpr std::string_view SPRITE = "<sprite index=0>";
-
-std::string Source(const std::string& file) {
-  std::ifstream in(std::filesystem::path(SLIMELINE_SOURCE_DIR) / "content/templates/screens" /
-                   file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The amount of a money label, or -1 when it is no whole number followed by the coin sprite
 // (an exponent, a fraction, a missing sprite).
@@ -90,9 +60,17 @@ class WinScreen {
     game().Write("levels/level2.json", test::FinishLevel(TEN_STAGES));
     for (const char* file :
          {"start.json", "process.json", "win.json", "fail.json", "coin_icon.json"}) {
-      game().Write(std::string("templates/screens/") + file, Source(file));
+      game().Write(std::string("templates/screens/") + file, test::ShippedScreenTemplate(file));
     }
-    game().Write("scene.json", SCENE);
+    game().Write(
+        "scene.json",
+        test::ScreensScene(
+            {.start = R"({"template": "templates/screens/start", "name": "Start"})",
+             .process = R"({"template": "templates/screens/process", "name": "Process"})",
+             .win = R"({"template": "templates/screens/win", "name": "Win"})",
+             .fail = R"({"template": "templates/screens/fail", "name": "Fail"})",
+             .levels = R"([{"LevelPrefab": "levels/level"}, {"LevelPrefab": "levels/level2"}])",
+             .playerIgnoresPlayer = false}));
   }
 
   bool Load(int storedBalance, int levelsPassed = 0) {
