@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "game/audio/sound_settings.h"
 #include "game/core/level_manager.h"
 #include "game/debug/debug_keys.h"
 #include "game/game_checks.h"
 #include "game/game_types.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
 #include "platform/data/scene_loader.h"
@@ -42,6 +44,8 @@ std::unique_ptr<GameSession> GameSession::Open(const Options& options,
   platform::Scene& scene = session->GetScene();
   scene.System<platform::Prefs>().Attach(session->_prefs);
   scene.System<DebugKeysSwitch>().enabled = options.debugKeys;
+  scene.System<platform::AudioSystem>().Open(options.audio);
+  ApplySoundSettings(scene);
   const platform::SceneLoadResult loaded = platform::LoadScene(scene, session->_assets);
   if (!loaded.Ok()) {
     report(loaded.errors);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/audio/audio_system.h"
 #include "platform/core/scene.h"
 #include "platform/data/asset_store.h"
 #include "platform/data/content_paths.h"
@@ -23,6 +24,8 @@ class GameSession {
     std::filesystem::path dataDir;   // --data-dir; empty: the player's data folder
     bool keepPrefsInMemory = false;  // tools and benchmarks: nothing is read or written
     bool debugKeys = false;          // --debug-keys: F2 fails the run, F3 cuts the body
+    // The game's own sound device; tools and tests stay silent.
+    platform::AudioDeviceKind audio = platform::AudioDeviceKind::None;
   };
 
   // Loads the scene from the content folder. Nothing (after logging every error, or adding it to

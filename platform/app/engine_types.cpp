@@ -1,6 +1,7 @@
 #include "platform/app/engine_types.h"
 
 #include "platform/anim/anim_types.h"
+#include "platform/audio/audio_types.h"
 #include "platform/camera/camera_types.h"
 #include "platform/path/path_types.h"
 #include "platform/physics/physics_types.h"
@@ -16,6 +17,7 @@ void RegisterEngineTypes(Registry& registry) {
   RegisterCameraTypes(registry);
   RegisterRenderTypes(registry);
   RegisterAnimTypes(registry);
+  RegisterAudioTypes(registry);
 }
 
 }  // namespace platform

@@ -52,7 +52,8 @@ void AssetStore::Report(ErrorList& errors, const DataError* referencedFrom, std:
 
 Asset* AssetStore::Load(std::string_view requested, ErrorList& errors,
                         const DataError* referencedFrom) {
-  const std::string name = WithoutJsonExtension(requested);
+  const FileAssetLoader* fileLoader = _registry.FindFileAssetFormat(requested);
+  const std::string name = fileLoader ? std::string(requested) : WithoutJsonExtension(requested);
   auto [found, inserted] = _entries.try_emplace(name);
   Entry& entry = found->second;
   if (!inserted) {
@@ -71,7 +72,7 @@ Asset* AssetStore::Load(std::string_view requested, ErrorList& errors,
   // Problems with the name are the referring file's, and not remembered: another file may
   // refer to the same name from elsewhere.
   std::string problem;
-  const auto file = _paths.Resolve(name, ".json", problem);
+  const auto file = _paths.Resolve(name, fileLoader ? "" : ".json", problem);
   std::error_code ec;
   if (file && std::filesystem::is_directory(*file, ec)) {
     problem = "asset \"" + name + "\" is a folder (" + _paths.Display(*file) + "), expected a file";
@@ -93,7 +94,11 @@ Asset* AssetStore::Load(std::string_view requested, ErrorList& errors,
 
   entry.loading = true;
   _loading.push_back(name);
-  LoadEntry(entry, name, *file);
+  if (fileLoader) {
+    LoadFileEntry(entry, name, *file, *fileLoader);
+  } else {
+    LoadEntry(entry, name, *file);
+  }
   _loading.pop_back();
   // Loading may have added entries; the map's nodes stay where they are.
   entry.loading = false;
@@ -138,6 +143,16 @@ void AssetStore::LoadEntry(Entry& entry, const std::string& name,
         doc->Error("/format", "unknown format \"" + formatName + "\" (expected " + known + ")"));
     return;
   }
+  if (!entry.errors.Empty() || !asset) return;
+  asset->_assetName = name;
+  entry.asset = std::move(asset);
+}
+
+void AssetStore::LoadFileEntry(Entry& entry, const std::string& name,
+                               const std::filesystem::path& file, const FileAssetLoader& loader) {
+  const std::string display = _paths.Display(file);
+  FileAssetLoadContext ctx{name, file, display, entry.errors};
+  std::unique_ptr<Asset> asset = loader(ctx);
   if (!entry.errors.Empty() || !asset) return;
   asset->_assetName = name;
   entry.asset = std::move(asset);

@@ -24,6 +24,15 @@ struct AssetLoadContext {
   AssetStore& store;
 };
 
+// What a file format's loader gets: the file to read and where to put problems (reported against
+// `display`, the file as shown in messages).
+struct FileAssetLoadContext {
+  const std::string& name;
+  const std::filesystem::path& file;
+  const std::string& display;
+  ErrorList& errors;
+};
+
 // Every file of the content folder that has been loaded, by asset name, each loaded once.
 // A JSON asset names its kind: {"format": "slimeline-data" | "slimeline-template" | a format
 // registered with Registry::RegisterAssetFormat, "version": 1, ...}.
@@ -42,7 +51,8 @@ class AssetStore {
   AssetStore& operator=(const AssetStore&) = delete;
   ~AssetStore();
 
-  // The asset called `name` ("data/Tuning", its path without ".json"), loaded on first use.
+  // The asset called `name` ("data/Tuning", its path without ".json"; a file of a format
+  // registered by extension keeps it: "sounds/effects/jump_1.ogg"), loaded on first use.
   // nullptr when it is broken: its errors go to `errors` (each time it is asked for). Problems
   // with the name itself (a bad name, a missing file, a loop of references, a chain of files
   // deeper than MAX_NESTED_FILES) are reported at `referencedFrom` when given, else against the
@@ -73,6 +83,8 @@ class AssetStore {
     bool loading = false;
   };
   void LoadEntry(Entry& entry, const std::string& name, const std::filesystem::path& file);
+  void LoadFileEntry(Entry& entry, const std::string& name, const std::filesystem::path& file,
+                     const FileAssetLoader& loader);
   std::unique_ptr<Asset> LoadDataAsset(AssetLoadContext& ctx);
   void Report(ErrorList& errors, const DataError* referencedFrom, std::string_view name,
               std::string message) const;

@@ -62,6 +62,23 @@ void Registry::RegisterAssetFormat(std::string format, AssetLoader loader) {
   _assetFormats.emplace_back(std::move(format), std::move(loader));
 }
 
+void Registry::RegisterFileAssetFormat(std::string extension, FileAssetLoader loader) {
+  for (auto& [existing, existingLoader] : _fileAssetFormats) {
+    if (existing == extension) {
+      existingLoader = std::move(loader);
+      return;
+    }
+  }
+  _fileAssetFormats.emplace_back(std::move(extension), std::move(loader));
+}
+
+const FileAssetLoader* Registry::FindFileAssetFormat(std::string_view name) const {
+  for (const auto& [extension, loader] : _fileAssetFormats) {
+    if (name.ends_with(extension)) return &loader;
+  }
+  return nullptr;
+}
+
 const TypeInfo* Registry::Find(std::string_view name) const {
   for (const auto& info : _types) {
     if (info->name == name) return info.get();

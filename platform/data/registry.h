@@ -274,6 +274,11 @@ class TypeBuilder {
 // asset or report errors in the context.
 using AssetLoader = std::function<std::unique_ptr<Asset>(AssetLoadContext&)>;
 
+// Assets that are not JSON (sound clips) are named with their file's extension
+// ("sounds/effects/jump_1.ogg") and built from the file itself.
+struct FileAssetLoadContext;
+using FileAssetLoader = std::function<std::unique_ptr<Asset>(FileAssetLoadContext&)>;
+
 class Registry {
  public:
   // The game's registry, filled at start-up. Tests make their own.
@@ -291,6 +296,8 @@ class Registry {
   requires std::is_enum_v<E>
   void RegisterEnum(std::initializer_list<std::pair<std::string_view, E>> values);
   void RegisterAssetFormat(std::string format, AssetLoader loader);
+  // `extension` with its dot (".ogg"), compared exactly.
+  void RegisterFileAssetFormat(std::string extension, FileAssetLoader loader);
 
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* Find(std::type_index type) const;
@@ -298,6 +305,8 @@ class Registry {
   const std::vector<std::pair<std::string, std::int64_t>>* EnumValues(std::type_index type) const;
   const AssetLoader* FindAssetFormat(std::string_view format) const;
   std::vector<std::string> AssetFormats() const;
+  // The loader for a name ending with a registered extension, or nullptr.
+  const FileAssetLoader* FindFileAssetFormat(std::string_view name) const;
   // The registered name of `type`, else its C++ name without namespaces.
   std::string DisplayName(std::type_index type) const;
 
@@ -308,6 +317,7 @@ class Registry {
   std::vector<std::unique_ptr<TypeInfo>> _types;
   std::vector<std::pair<std::type_index, std::vector<std::pair<std::string, std::int64_t>>>> _enums;
   std::vector<std::pair<std::string, AssetLoader>> _assetFormats;
+  std::vector<std::pair<std::string, FileAssetLoader>> _fileAssetFormats;
 };
 
 // The readers behind Codec, out of line so that JSON itself stays out of this header.

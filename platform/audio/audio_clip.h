@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/data/asset.h"
+
+namespace platform {
+
+class Registry;
+
+// A sound loaded from the content folder: an OGG Vorbis or WAV file, named with its extension
+// ("sounds/effects/jump_1.ogg"). Loading reads only the file's header; the samples are decoded
+// the first time a device needs them, so a run without sound never decodes anything.
+class AudioClip final : public Asset {
+ public:
+  static constexpr int MAX_CHANNELS = 2;
+  static constexpr double MAX_SECONDS = 600.0;
+
+  // A clip of samples made in memory (tests, benchmarks); interleaved when stereo.
+  AudioClip(std::vector<std::int16_t> samples, int channels, int sampleRate);
+  // A clip whose samples are decoded from `file` on first use.
+  AudioClip(std::filesystem::path file, int channels, int sampleRate, std::int64_t frames);
+
+  int Channels() const { return _channels; }
+  int SampleRate() const { return _sampleRate; }
+  std::int64_t Frames() const { return _frames; }
+  // Seconds at pitch 1.
+  float Length() const;
+
+  // The samples, interleaved, decoded on the first call; empty when the file cannot be decoded
+  // (said once in the log).
+  const std::vector<std::int16_t>& Samples() const;
+
+ private:
+  std::filesystem::path _file;
+  int _channels = 1;
+  int _sampleRate = 44100;
+  std::int64_t _frames = 0;
+  mutable std::vector<std::int16_t> _samples;
+  mutable bool _decoded = false;
+};
+
+// Lets the asset store load ".ogg" and ".wav" files as clips.
+void RegisterAudioClipFormats(Registry& registry);
+
+}  // namespace platform
