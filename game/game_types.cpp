@@ -1,5 +1,6 @@
 #include "game/game_types.h"
 
+#include "game/audio/sound_types.h"
 #include "game/body/body_types.h"
 #include "game/control/control_types.h"
 #include "game/core/core_types.h"
@@ -16,6 +17,7 @@ namespace game {
 // come together, lowest layer first.
 void RegisterGameTypes(platform::Registry& registry) {
   RegisterCoreTypes(registry);
+  RegisterSoundTypes(registry);
   RegisterFinishTypes(registry);
   RegisterRunnerTypes(registry);
   RegisterBodyTypes(registry);

@@ -14,6 +14,7 @@
 #include "platform/app/headless_loop.h"
 #include "platform/app/screenshot.h"
 #include "platform/app/window_loop.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/input/input.h"
@@ -76,6 +77,7 @@ int Run(int argc, char** argv) {
   std::string demo;
   std::string safeArea = "0,0";
   std::string inputScript;
+  std::string audioOut;
   cli.add_flag("--headless", headless, "Run without a window at a fixed frame time");
   auto* secondsOption =
       cli.add_option(
@@ -96,6 +98,9 @@ int Run(int argc, char** argv) {
   cli.add_option("--input-script", inputScript,
                  "Play this slimeline-input-script file as the player's hands (headless runs and "
                  "screenshots)");
+  cli.add_option("--audio-out", audioOut,
+                 "Write what the run sounds like to this WAV file, mixed in memory at 44.1 kHz "
+                 "stereo (headless runs and screenshots; needs no sound device)");
   cli.add_option("--content", session.content.explicitDir,
                  "Content folder (default: the build tree's content/, else the installed one)");
   cli.add_option("--data-dir", session.dataDir,
@@ -133,6 +138,18 @@ int Run(int argc, char** argv) {
   const int width = pixels.width, height = pixels.height;
   const double autoplaySeconds = secondsOption->count() > 0 ? seconds : 300.0;
 
+  const bool windowed = !headless && !autoplay && screenshot.empty();
+  if (!audioOut.empty() && windowed) {
+    std::fprintf(stderr,
+                 "slimeline: --audio-out works with --headless, --autoplay or --screenshot\n");
+    return 2;
+  }
+  // A window plays on the machine's sound device; runs without one are silent unless heard into
+  // a file.
+  session.audio = windowed            ? platform::AudioDeviceKind::System
+                  : !audioOut.empty() ? platform::AudioDeviceKind::Loopback
+                                      : platform::AudioDeviceKind::None;
+
   platform::Random::Default().Reset(seed);
   std::unique_ptr<game::GameSession> game;
   platform::Scene demoScene;
@@ -151,6 +168,14 @@ int Run(int argc, char** argv) {
         return 2;
       }
       levels->SelectLevel(*level, false);
+    }
+  }
+
+  if (!audioOut.empty() && game) {
+    std::string error;
+    if (!scene->System<platform::AudioSystem>().CaptureTo(audioOut, error)) {
+      platform::LogError("app.audio_out", "--audio-out {}: {}", audioOut, error);
+      return 1;
     }
   }
 
@@ -214,6 +239,8 @@ int Run(int argc, char** argv) {
       return 0;
     case platform::WindowResult::NoDisplay:
       std::puts("no display: playing the level headless instead");
+      // Faster than real time: the sound device would only hear a blur.
+      scene->System<platform::AudioSystem>().Open(platform::AudioDeviceKind::None);
       return Autoplay(*scene, autoplaySeconds, screen, !inputScript.empty());
     case platform::WindowResult::Failed:
       std::fprintf(stderr, "slimeline: %s\n", error.c_str());

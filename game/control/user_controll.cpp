@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/audio/sound_holder.h"
 #include "game/body/cutted_body_part.h"
 #include "game/body/stretchy_body.h"
 #include "game/core/game_data_main.h"
@@ -214,7 +215,7 @@ void UserControll::StartFinishJump() {
   const GameDataMain* tuning = GameDataMain::Default();
   const Finish* finish = Finish::Default();
   if (!tuning || !finish) return;
-  // SEAM(sound): "Jump"
+  if (SoundHolder* sounds = SoundHolder::Default()) sounds->PlayFromSoundPack(GetScene(), "Jump");
   const float base = finish->GetTargetHeight();
   ReportControllable(false);
   const float peak = tuning->playerFinishJumpHeight;
@@ -293,7 +294,9 @@ void UserControll::CutOnStep(float length) {
   Player* player = Player::Default();
   PartHolder* parts = _parts.Get();
   if (!player || !HasAllParts(parts)) return;
-  // SEAM(sound): "Collision"
+  if (SoundHolder* sounds = SoundHolder::Default()) {
+    sounds->PlayFromSoundPack(GetScene(), "Collision");
+  }
   if (StretchyBody* body = _stretchyBody.Get()) {
     const platform::Vec3 at = parts->Root()->Position() + platform::VEC3_UP * length;
     CuttedBodyPart* piece = body->DamageReaction(at, false, true, false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/audio/sound_holder.h"
 #include "game/core/game_data_main.h"
 #include "game/obstacles/collision_tracker.h"
 #include "platform/core/object.h"
@@ -32,9 +33,17 @@ void Barrier::OnContact(const platform::Contact& contact) {
 
   // The tracker may destroy or switch off what it was handed: hold on by Refs from here.
   platform::Ref<platform::Collider> collider = contact.thisCollider;
+  PlayDamageSound();
   tracker->SendDamage(contact);
   if (collider && IsActiveAndEnabled()) StartRoutine(PauseCollider(collider));
   onCollision.Invoke();
+}
+
+void Barrier::PlayDamageSound() {
+  SoundHolder* sounds = SoundHolder::Default();
+  if (!sounds || _damageSounds.empty()) return;
+  const int index = sounds->RandomIndex(static_cast<int>(_damageSounds.size()));
+  sounds->PlayClip(GetScene(), _damageSounds[static_cast<std::size_t>(index)].Get());
 }
 
 platform::Routine Barrier::PauseCollider(platform::Ref<platform::Collider> collider) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/life.h"
@@ -29,9 +30,12 @@ class Barrier final : public platform::Component {
   void OnContact(const platform::Contact& contact) override;
 
  private:
+  friend void RegisterObstacleTypes(platform::Registry& registry);
   platform::Routine PauseCollider(platform::Ref<platform::Collider> collider);
+  void PlayDamageSound();
 
-  // Damage sounds join here once there is a sound system: a random one plays before the damage.
+  // One of them, at random, plays on each hit before the damage; none: hits are silent.
+  std::vector<platform::Ref<platform::AudioClip>> _damageSounds;
 
   // Colliders of this barrier whose pause is running. Refs, so a destroyed collider never
   // dangles; its pause ends with the barrier's routine.

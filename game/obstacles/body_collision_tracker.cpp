@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/audio/sound_holder.h"
 #include "game/body/cutted_body_part.h"
 #include "game/body/stretchy_body.h"
 #include "game/core/game_data_main.h"
@@ -37,7 +38,9 @@ BodyPoint* BodyCollisionTracker::SendHealth(const platform::Vec3& point) {
   if (HeadCollisionTracker* head = _headCollisionTracker.Get()) {
     head->RecoverModel(false, PlayerAnimationController::AnimType::None);
   }
-  // The "Health" sound plays here once there are sound packs.
+  if (SoundHolder* sounds = SoundHolder::Default()) {
+    sounds->PlayFromSoundPack(GetScene(), "Health");
+  }
   return body ? body->GetNearest(point) : nullptr;
 }
 
@@ -51,7 +54,7 @@ platform::Vec3 BodyCollisionTracker::GetLowestPoint(
 }
 
 void BodyCollisionTracker::SendDamage(const platform::Contact& contact) {
-  // The "Auch" sound of a hit plays here once there are sound packs.
+  if (SoundHolder* sounds = SoundHolder::Default()) sounds->PlayFromSoundPack(GetScene(), "Auch");
   ProcessCollision(contact);
 }
 

@@ -1,5 +1,6 @@
 #include "game/obstacles/head_collision_tracker.h"
 
+#include "game/audio/sound_holder.h"
 #include "game/body/cutted_body_part.h"
 #include "game/core/game_data_main.h"
 #include "game/core/level_instance.h"
@@ -42,7 +43,7 @@ BodyPoint* HeadCollisionTracker::SendHealth(const platform::Vec3& point) {
 }
 
 void HeadCollisionTracker::SendDamage(const platform::Contact& contact) {
-  // The "Auch" sound of a hit plays here once there are sound packs.
+  if (SoundHolder* sounds = SoundHolder::Default()) sounds->PlayFromSoundPack(GetScene(), "Auch");
   ProcessCollision(contact);
 }
 

@@ -12,7 +12,7 @@ namespace game {
 
 void RegisterObstacleTypes(platform::Registry& registry) {
   registry.Register<HideAfterPlayer>("HideAfterPlayer");
-  registry.Register<Barrier>("Barrier");
+  registry.Register<Barrier>("Barrier").Field("_damageSounds", &Barrier::_damageSounds);
   registry.Register<BarrierActivator>("BarrierActivator");
   registry.Register<HeadCollisionTracker>("HeadCollisionTracker")
       .Field("_headModelPrefab", &HeadCollisionTracker::_headModelPrefab,

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "game/audio/sound_holder.h"
+#include "game/audio/soundtrack_player.h"
 #include "game/core/game_data_main.h"
 #include "game/finish/finish.h"
 #include "game/runner/camera_manager.h"
@@ -97,8 +99,9 @@ void Player::PlayerWin() {
   _winTime = GetScene().GetClock().Time();
   Finish* finish = Finish::Default();
   _winStage = finish ? finish->GetCurentStage() : 0;
-  // SEAM(sound): the soundtrack muffles (SoundtrackPlayer DoMuffle)
-  // SEAM(sound): "Win"
+  // The music dips so that the win is heard.
+  if (SoundtrackPlayer* music = SoundtrackPlayer::Default()) music->DoMuffle();
+  if (SoundHolder* sounds = SoundHolder::Default()) sounds->PlayFromSoundPack(GetScene(), "Win");
   onWinBegan.Invoke();
   BurstWinParticles();
   // The tenth stage, whatever the number of stages: a shorter finish has no chest to open.

@@ -16,8 +16,8 @@ namespace {
 
 // libsndfile closes what it opened, whichever way the reader leaves.
 struct SoundFile {
+  SF_INFO info{};  // before the handle: sf_open fills it
   SNDFILE* handle = nullptr;
-  SF_INFO info{};
   explicit SoundFile(const std::filesystem::path& file)
       : handle(sf_open(file.c_str(), SFM_READ, &info)) {}
   ~SoundFile() {

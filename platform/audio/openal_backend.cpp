@@ -56,6 +56,7 @@ class OpenAlBackend final : public AudioBackend {
   void Release(int voice) override {
     MakeCurrent();
     const ALuint source = _sources[voice];
+    std::erase(_held, source);
     alSourceStop(source);
     alSourcei(source, AL_BUFFER, 0);
     _free.push_back(voice);
@@ -72,7 +73,11 @@ class OpenAlBackend final : public AudioBackend {
     Update(voice, settings);
     alSourcef(source, AL_SEC_OFFSET, offsetSeconds);
     alSourcePlay(source);
-    if (paused || _paused) alSourcePause(source);
+    if (paused || _paused) {
+      // Held with the others, so that it starts when the game does.
+      alSourcePause(source);
+      if (std::find(_held.begin(), _held.end(), source) == _held.end()) _held.push_back(source);
+    }
   }
 
   void Update(int voice, const VoiceSettings& settings) override {
