@@ -9,6 +9,7 @@
 #include "platform/audio/audio_types.h"
 #include "platform/core/log.h"
 #include "platform/data/asset_store.h"
+#include "tests/platform/audio/audio_test_support.h"
 #include "tests/platform/data/data_test_support.h"
 #include "tests/support/named_cases.h"
 
@@ -16,24 +17,7 @@ namespace platform {
 namespace {
 
 using named_cases::PrintTo;
-
-// A sound file of `frames` frames of a quiet ramp, in `format`.
-void WriteSound(const std::filesystem::path& file, int channels, int frames,
-                int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16, int rate = 44100) {
-  std::filesystem::create_directories(file.parent_path());
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = channels;
-  info.format = format;
-  SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(out, nullptr) << sf_strerror(nullptr);
-  std::vector<float> samples(static_cast<std::size_t>(frames * channels));
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = 0.25f * std::sin(static_cast<float>(i) * 0.05f);
-  }
-  sf_writef_float(out, samples.data(), frames);
-  sf_close(out);
-}
+using test::WriteSound;
 
 class AudioClipTest : public testing::Test {
  protected:

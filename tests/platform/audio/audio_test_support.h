@@ -1,7 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <vector>
@@ -27,6 +31,26 @@ inline std::unique_ptr<AudioClip> SineClip(float seconds, float hz = 440.0f, flo
         std::lround(level * 32767.0 * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / RATE)));
   }
   return std::make_unique<AudioClip>(std::move(samples), 1, RATE);
+}
+
+// A sound file of a sine at `level` of full scale, `channels` alike, in `format`.
+inline void WriteSound(const std::filesystem::path& file, int channels, int frames,
+                       int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16, float hz = 440.0f,
+                       float level = 0.25f) {
+  std::filesystem::create_directories(file.parent_path());
+  SF_INFO info{};
+  info.samplerate = RATE;
+  info.channels = channels;
+  info.format = format;
+  SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(out, nullptr) << sf_strerror(nullptr);
+  std::vector<float> samples(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const auto frame = static_cast<double>(i / static_cast<std::size_t>(channels));
+    samples[i] = level * static_cast<float>(std::sin(2.0 * M_PI * hz * frame / RATE));
+  }
+  sf_writef_float(out, samples.data(), frames);
+  sf_close(out);
 }
 
 struct Loudness {
