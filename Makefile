@@ -1,7 +1,7 @@
 # The front door: thin calls of the CMake presets. `make run` and `make test` install what is missing.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-release soak determinism bench lint fuzz clean
+.PHONY: setup build run test test-release soak determinism bench lint fuzz sounds clean
 
 setup:
 	@./scripts/setup.sh
@@ -51,6 +51,18 @@ fuzz:
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@./scripts/fuzz.sh
+
+# The game's effects and music made again from their presets and note data (tools/sound_synth,
+# tools/music) into content/sounds/, with the loudness report. FluidSynth and its soundfont are
+# needed only here, so the renderer is built in a tree of its own (build/sounds).
+SOUNDFONT ?= /usr/share/sounds/sf2/TimGM6mb.sf2
+sounds:
+	@./scripts/setup.sh libfluidsynth-dev timgm6mb-soundfont
+	@cmake --preset release -B build/sounds -DSLIMELINE_MUSIC_TOOL=ON -DSLIMELINE_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build/sounds -j $(JOBS) --target slimeline-sound-synth slimeline-music
+	@./build/sounds/tools/slimeline-sound-synth effects tools/sound_synth/presets/effects.json content/sounds/effects
+	@./build/sounds/tools/slimeline-music $(SOUNDFONT) content/sounds/music tools/music/tracks/*.json
+	@./build/sounds/tools/slimeline-sound-synth report content/sounds content/sounds/loudness.txt
 
 bench: build
 	./build/release/bench/slimeline-bench $(ARGS)

@@ -1,0 +1,130 @@
+// The sounds the game ships, as committed under content/sounds: each one decodes and is what its
+// players expect (channels, rate, length, level, clean edges, a seamless loop).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/named_cases.h"
+#include "tools/sound_synth/audio_file.h"
+#include "tools/sound_synth/loudness.h"
+
+namespace tools::sound {
+namespace {
+
+namespace fs = std::filesystem;
+using named_cases::PrintTo;
+
+const fs::path SOUNDS = fs::path(SLIMELINE_SOURCE_DIR) / "content" / "sounds";
+
+struct FileCase {
+  const char* name;
+  int count;  // name_1 … name_count
+  const char* folder;
+  int channels;
+  double minSeconds;
+  double maxSeconds;
+  double peakDb;  // the target, within a decibel either way (Vorbis moves peaks a little)
+};
+
+class CommittedSound : public testing::TestWithParam<FileCase> {};
+
+TEST_P(CommittedSound, DecodesAsItsPlayerExpects) {
+  const FileCase& c = GetParam();
+  for (int i = 1; i <= c.count; ++i) {
+    const fs::path file =
+        SOUNDS / c.folder / (std::string(c.name) + "_" + std::to_string(i) + ".ogg");
+    SCOPED_TRACE(file.string());
+    std::string error;
+    const std::optional<AudioData> audio = ReadAudio(file, error);
+    ASSERT_TRUE(audio) << error;
+    EXPECT_EQ(audio->sampleRate, 44100);
+    EXPECT_EQ(audio->channels, c.channels);
+    EXPECT_GE(audio->Seconds(), c.minSeconds);
+    EXPECT_LE(audio->Seconds(), c.maxSeconds);
+    EXPECT_NEAR(PeakDb(audio->samples), c.peakDb, 1.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CommittedSound,
+                         testing::Values(FileCase{"auch", 4, "effects", 1, 0.1, 0.6, -6},
+                                         FileCase{"health", 4, "effects", 1, 0.1, 0.6, -6},
+                                         FileCase{"jump", 3, "effects", 1, 0.1, 0.6, -6},
+                                         FileCase{"collision", 4, "effects", 1, 0.1, 0.6, -6},
+                                         FileCase{"barrier_slice", 4, "effects", 1, 0.1, 0.6, -6},
+                                         FileCase{"barrier_bonk", 3, "effects", 1, 0.1, 0.6, -6},
+                                         FileCase{"win", 1, "effects", 1, 1.0, 2.0, -6},
+                                         FileCase{"track", 3, "music", 2, 30, 60, -12}),
+                         named_cases::CaseName{});
+
+std::vector<fs::path> Files(const char* folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(SOUNDS / folder)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Largest step between neighbouring samples of one channel.
+double LargestStep(const AudioData& audio, std::size_t fromFrame, std::size_t toFrame) {
+  double largest = 0;
+  for (std::size_t f = std::max<std::size_t>(fromFrame, 1); f < toFrame; ++f) {
+    for (int c = 0; c < audio.channels; ++c) {
+      largest = std::max(
+          largest, static_cast<double>(std::abs(audio.samples[f * audio.channels + c] -
+                                                audio.samples[(f - 1) * audio.channels + c])));
+    }
+  }
+  return largest;
+}
+
+TEST(CommittedEffects, StartAndEndSilentWithoutOffset) {
+  for (const fs::path& file : Files("effects")) {
+    SCOPED_TRACE(file.string());
+    std::string error;
+    const std::optional<AudioData> audio = ReadAudio(file, error);
+    ASSERT_TRUE(audio) << error;
+    // The encoder leaves a whisper of noise where the sound was exactly zero.
+    EXPECT_LT(std::abs(audio->samples.front()), 0.01);
+    EXPECT_LT(std::abs(audio->samples.back()), 0.01);
+    double sum = 0;
+    for (float s : audio->samples) sum += s;
+    EXPECT_LT(std::abs(sum / static_cast<double>(audio->samples.size())), 0.005);
+    for (float s : audio->samples) ASSERT_LT(std::abs(s), 1.0f);
+  }
+}
+
+// Played on repeat, the last frame leads into the first: the step there is no bigger than the
+// steps the music takes anyway around it.
+TEST(CommittedMusic, LoopSeamIsContinuous) {
+  for (const fs::path& file : Files("music")) {
+    SCOPED_TRACE(file.string());
+    std::string error;
+    const std::optional<AudioData> audio = ReadAudio(file, error);
+    ASSERT_TRUE(audio) << error;
+    const std::size_t frames = audio->Frames();
+    double seam = 0;
+    for (int c = 0; c < audio->channels; ++c) {
+      seam = std::max(
+          seam, static_cast<double>(std::abs(audio->samples[c] -
+                                             audio->samples[(frames - 1) * audio->channels + c])));
+    }
+    const auto window = static_cast<std::size_t>(0.05 * audio->sampleRate);
+    const double around =
+        std::max(LargestStep(*audio, 0, window), LargestStep(*audio, frames - window, frames));
+    EXPECT_LE(seam, around);
+  }
+}
+
+TEST(CommittedSounds, FitTheSizeBudget) {
+  std::uintmax_t total = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(SOUNDS)) {
+    if (entry.is_regular_file()) total += entry.file_size();
+  }
+  EXPECT_LT(total, 3u * 1024 * 1024);
+}
+
+}  // namespace
+}  // namespace tools::sound
