@@ -1,10 +1,15 @@
 #include "game/game_checks.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
+#include "game/audio/sound_holder.h"
 #include "game/core/game_data_main.h"
 #include "game/core/level_manager.h"
 #include "game/core/ui_manager.h"
+#include "platform/audio/audio_source.h"
+#include "platform/data/template.h"
 
 namespace game {
 
@@ -28,6 +33,41 @@ platform::ErrorList CheckGameStart(const platform::ContentPaths& paths) {
   }
   if (!UIManager::Default()) {
     missing("expected a UIManager with the four screens' panels (start, in-run, win, fail)");
+  }
+  return errors;
+}
+
+platform::ErrorList CheckSoundPacks(const platform::ContentPaths& paths) {
+  platform::ErrorList errors;
+  const auto problem = [&](std::string file, std::string message) {
+    errors.Add({.file = std::move(file), .line = 1, .pointer = "", .message = std::move(message)});
+  };
+  const SoundHolder* sounds = SoundHolder::Default();
+  if (!sounds) {
+    problem(paths.Display(paths.Root() / "scene.json"),
+            "expected a ScriptableInitializer whose _dataHolders publish a SoundHolder: the game "
+            "is silent without one");
+    return errors;
+  }
+  const std::string file = paths.Display(paths.Root() / (sounds->AssetName() + ".json"));
+  for (const char* pack : {"Auch", "Health", "Win", "Collision", "Jump", "Soundtrack"}) {
+    const bool found = std::any_of(
+        sounds->soundPacks.begin(), sounds->soundPacks.end(),
+        [&](const SoundHolder::SoundPack& p) { return p.key == pack && !p.sounds.empty(); });
+    if (!found) {
+      problem(file, fmt::format("/soundPacks: expected a pack \"{}\" with at least one sound; "
+                                "without it that sound is silent",
+                                pack));
+    }
+  }
+  const platform::Template* player = sounds->audioPlayerPrefab.Get();
+  const auto isSource = [](const platform::ObjectDesc::ComponentDesc& c) {
+    return c.type && c.type->type == std::type_index(typeid(platform::AudioSource));
+  };
+  if (player && std::none_of(player->Root().EffectiveComponents().begin(),
+                             player->Root().EffectiveComponents().end(), isSource)) {
+    problem(file, fmt::format("/audioPlayerPrefab: {} has no AudioSource, so no sound can play",
+                              player->AssetName()));
   }
   return errors;
 }

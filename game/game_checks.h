@@ -11,4 +11,9 @@ namespace game {
 // level tool's validate both ask this, so that neither accepts what the other refuses.
 platform::ErrorList CheckGameStart(const platform::ContentPaths& paths);
 
+// The sound packs the game plays by name, each with at least one option, and a one-shot player
+// template with an audio source. The game plays on without them (that sound is silent); the
+// level tool counts each as an error.
+platform::ErrorList CheckSoundPacks(const platform::ContentPaths& paths);
+
 }  // namespace game

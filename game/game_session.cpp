@@ -58,6 +58,10 @@ std::unique_ptr<GameSession> GameSession::Open(const Options& options,
     report(missing);
     return nullptr;
   }
+  const platform::ErrorList silent = CheckSoundPacks(session->_assets.Paths());
+  for (const platform::DataError& problem : silent.Errors()) {
+    platform::LogWarning("sound.packs", "{}", platform::FormatError(problem));
+  }
   return session;
 }
 

@@ -170,4 +170,21 @@ printf 'garbage{' >"$XDG_DATA_HOME/slimeline/prefs.json"
 grep -rqs 'garbage{' "$XDG_DATA_HOME/slimeline" || fail "the corrupt save was not kept aside"
 grep -q "prefs.json" "$scratch/out" || fail "the corrupt save is not reported"
 
+
+# --audio-out: what a headless run sounds like, with no sound device; refused with a window.
+ALSOFT_DRIVERS=no-such-driver "$game" --headless --autoplay --seconds 6 --data-dir "$scratch/heard" \
+  --audio-out "$scratch/run.wav" >"$scratch/out" 2>&1 || fail "--audio-out fails: $(tail -n 3 "$scratch/out")"
+python3 - "$scratch/run.wav" <<'PY' || fail "--audio-out does not hold six seconds of the run"
+import sys, wave
+w = wave.open(sys.argv[1])
+sys.exit(0 if (w.getnchannels(), w.getframerate()) == (2, 44100) and w.getnframes() >= 6 * 44100 - 735 else 1)
+PY
+"$game" --audio-out "$scratch/run.wav" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 2 ]] || fail "--audio-out with a window exits $code, not 2"
+"$game" --headless --seconds 1 --audio-out "$scratch/no/such/folder/run.wav" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "--audio-out to a folder that is not there exits $code, not 1"
+grep -q -- '--audio-out .*run.wav' "$scratch/out" || fail "a bad --audio-out is not named: $(cat "$scratch/out")"
+
 exit $((failures > 0))

@@ -58,6 +58,21 @@ grep -q 'scene.json:[0-9]*: expected a ScriptableInitializer whose _dataHolders 
 grep -q 'scene.json:1: while starting the scene: .*no GameDataMain is published' "$scratch/out" \
   || fail "an error logged while starting is not reported: $(cat "$scratch/out")"
 
+# A sound pack the game plays by name is missing (a letter case changed): the game plays on
+# silent, the tool says which pack.
+rm -rf "$scratch/sounds" && cp -r "$content" "$scratch/sounds"
+sed -i 's|"key": "Jump"|"key": "jump"|' "$scratch/sounds/data/SoundHolder.json"
+"$tool" validate --content "$scratch/sounds" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "a missing sound pack exits $code, not 1"
+grep -q 'SoundHolder.json:1: /soundPacks: expected a pack "Jump" with at least one sound' "$scratch/out" \
+  || fail "a missing sound pack is not reported: $(cat "$scratch/out")"
+# A broken sound file is named with what was expected.
+echo "not a sound" >"$scratch/sounds/sounds/effects/jump_1.ogg"
+"$tool" validate --content "$scratch/sounds" >"$scratch/out" 2>&1
+grep -q 'jump_1.ogg:0: cannot read the sound: .*(expected OGG Vorbis or WAV)' "$scratch/out" \
+  || fail "a broken sound file is not reported: $(cat "$scratch/out")"
+
 # The level list: empty, or an entry that names no template, reported at its place.
 levels_as() {
   rm -rf "$scratch/levels" && cp -r "$content" "$scratch/levels"

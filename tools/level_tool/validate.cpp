@@ -81,7 +81,8 @@ ValidateReport Validate(const ValidateOptions& options) {
         {.content = {.explicitDir = paths->Root().string()}, .keepPrefsInMemory = true},
         &report.errors);
     for (const platform::LogRecord& record : log.Records()) {
-      if (record.level != platform::LogLevel::Error) continue;
+      // The game plays on without a sound pack; shipped content should have every one.
+      if (record.level != platform::LogLevel::Error && record.id != "sound.packs") continue;
       report.errors.Add({.file = paths->Display(paths->Root() / "scene.json"),
                          .line = 1,
                          .pointer = "",

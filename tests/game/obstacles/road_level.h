@@ -54,6 +54,11 @@ class RoadLevel {
                    Read(entry.path()));
       }
     }
+    // The barriers' own hit sounds.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(source / "sounds")) {
+      if (!entry.is_regular_file()) continue;
+      game.Write(std::filesystem::relative(entry.path(), source).string(), Read(entry.path()));
+    }
     game.Write("data/GameDataMain.json", TUNING);
     game.Write("levels/level.json", RoadLevelFile(extraObjects));
     game.Write("scene.json", ScreensScene());
