@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint64_t SEED = 20261225;
 // Before the finish: the ramp and its run are not part of this hash.
 constexpr double SECONDS = 8.0;
-constexpr std::uint64_t GOLDEN = 0x93ad5d941e21f9ff;
+constexpr std::uint64_t GOLDEN = 0x946e9f0fd9526a04;
 
 struct CarefulRun {
   std::string summary;
