@@ -2,6 +2,7 @@
 
 #include "game/ui/money_animation.h"
 #include "game/ui/process_panel.h"
+#include "game/ui/sound_toggle.h"
 #include "game/ui/start_fail_panels.h"
 #include "game/ui/win_panel.h"
 #include "platform/data/registry.h"
@@ -15,6 +16,11 @@ void RegisterScreenTypes(platform::Registry& registry) {
       .Field("_money", &StartPanel::_money, platform::FieldFlags::Required);
   registry.Register<FailPanel>("FailPanel")
       .Field("_buttonRestart", &FailPanel::_buttonRestart, platform::FieldFlags::Required);
+  registry.Register<SoundToggle>("SoundToggle")
+      .Field("_output", &SoundToggle::_output, platform::FieldFlags::Required)
+      .Field("_button", &SoundToggle::_button, platform::FieldFlags::Required)
+      .Field("_icon", &SoundToggle::_icon, platform::FieldFlags::Required)
+      .Field("_offMark", &SoundToggle::_offMark, platform::FieldFlags::Required);
   registry.Register<LevelWidget>("LevelWidget")
       .Field("_title", &LevelWidget::_title, platform::FieldFlags::Required);
   registry.Register<ProcessPanel>("ProcessPanel")

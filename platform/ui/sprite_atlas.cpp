@@ -369,6 +369,60 @@ void PaintCircle(Painter& p) {
   p.Fill([](Vec2 q) { return Circle(q, {32, 32}, 31.0f); }, Color::White());
 }
 
+// The dark outline of the screens' labels (#3B2A5C), so the sound icons sit with the text.
+constexpr Color OUTLINE{0.231f, 0.165f, 0.361f, 1.0f};
+constexpr float ICON_OUTLINE = 7.0f;
+
+// A white icon with a light shade at its foot, ringed by the outline: it reads on any face colour.
+void PaintOutlinedIcon(Painter& p, const Sdf& shape) {
+  p.Fill([&](Vec2 q) { return shape(q) - ICON_OUTLINE; }, OUTLINE);
+  p.Fill(shape, Painter::Vertical(Color::White(), Color(0.90f, 0.88f, 0.96f), 20, 116));
+}
+
+// A round candy button: a soft shadow, a darker lip below and a light face with a sheen.
+void PaintRoundButton(Painter& p) {
+  const Vec2 c(80, 76);
+  p.Fill([=](Vec2 q) { return Circle(q, c + Vec2(0, 12), 68.0f); }, Color(0, 0, 0, 0.28f), 8.0f);
+  p.Fill([=](Vec2 q) { return Circle(q, c + Vec2(0, 8), 68.0f); }, Color(0.66f, 0.66f, 0.66f));
+  p.Fill([=](Vec2 q) { return Circle(q, c, 68.0f); },
+         Painter::Vertical(Color::White(), Color(0.90f, 0.90f, 0.90f), 10, 142));
+  p.Fill(
+      [](Vec2 q) {
+        return RoundBox(q, {80, 34}, {40, 13}, 13.0f);
+      },
+      Color(1.0f, 1.0f, 1.0f, 0.45f));
+}
+
+// Two beamed eighth notes.
+void PaintMusicNote(Painter& p) {
+  PaintOutlinedIcon(p, [](Vec2 q) {
+    const float heads = std::min(Circle(q, {40, 96}, 15.0f), Circle(q, {90, 86}, 15.0f));
+    const float stems = std::min(RoundBox(q, {50.5f, 60}, {4.5f, 36}, 1.0f),
+                                 RoundBox(q, {100.5f, 50}, {4.5f, 36}, 1.0f));
+    const std::array<Vec2, 4> beam{Vec2(46, 24), Vec2(105, 14), Vec2(105, 32), Vec2(46, 42)};
+    return std::min({heads, stems, Polygon(q, beam)});
+  });
+}
+
+// A loudspeaker with two sound waves.
+void PaintSpeaker(Painter& p) {
+  PaintOutlinedIcon(p, [](Vec2 q) {
+    const std::array<Vec2, 4> cone{Vec2(42, 50), Vec2(66, 28), Vec2(66, 100), Vec2(42, 78)};
+    const float body = std::min(RoundBox(q, {32, 64}, {11, 15}, 3.0f), Polygon(q, cone) - 3.0f);
+    const float waves = std::min(Arc(q, {66, 64}, 18.0f, 5.0f, -PI * 0.28f, PI * 0.28f),
+                                 Arc(q, {66, 64}, 36.0f, 5.0f, -PI * 0.28f, PI * 0.28f));
+    return std::min(body, waves);
+  });
+}
+
+// A red bar from the top left to the bottom right, drawn over an icon that is off.
+void PaintSlash(Painter& p) {
+  const auto bar = [](Vec2 q) { return Capsule(q, {26, 26}, {102, 102}, 8.0f); };
+  p.Fill([=](Vec2 q) { return bar(q) - 6.0f; }, OUTLINE);
+  p.Fill(bar, Color(1.0f, 0.33f, 0.38f, 1.0f));
+  p.Fill([](Vec2 q) { return Capsule(q, {30, 27}, {60, 57}, 2.5f); }, Color(1, 1, 1, 0.5f));
+}
+
 std::vector<SpriteDef> Definitions() {
   return {
       {SpriteId::Coin, "coin", 128, 128, {}, PaintCoin},
@@ -389,6 +443,10 @@ std::vector<SpriteDef> Definitions() {
       {SpriteId::RoundedRect, "rounded_rect", 72, 72, Vec4(34.0f), PaintRoundedRect},
       {SpriteId::ButtonFace, "button_face", 160, 160, Vec4(60.0f), PaintButtonFace},
       {SpriteId::Circle, "circle", 64, 64, {}, PaintCircle},
+      {SpriteId::RoundButton, "round_button", 160, 160, {}, PaintRoundButton},
+      {SpriteId::MusicNote, "music_note", 128, 128, {}, PaintMusicNote},
+      {SpriteId::Speaker, "speaker", 128, 128, {}, PaintSpeaker},
+      {SpriteId::Slash, "slash", 128, 128, {}, PaintSlash},
   };
 }
 

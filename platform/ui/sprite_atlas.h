@@ -23,7 +23,8 @@ struct Sprite {
 
 // The game's sprites, in this order; a rich-text <sprite index=N> names them by index, so the coin
 // is 0. Button faces and the rounded rectangle are white or grey so that an image's colour tints
-// them.
+// them. The music note and the speaker are white icons drawn with the screens' dark outline, for
+// the sound switches; the slash goes over one of them to show it off.
 enum class SpriteId : int {
   Coin = 0,
   Chest,
@@ -43,6 +44,10 @@ enum class SpriteId : int {
   RoundedRect,
   ButtonFace,
   Circle,
+  RoundButton,
+  MusicNote,
+  Speaker,
+  Slash,
   COUNT
 };
 

@@ -70,7 +70,11 @@ void RegisterSpriteNames(Registry& registry) {
                                    {"white", SpriteId::White},
                                    {"rounded_rect", SpriteId::RoundedRect},
                                    {"button_face", SpriteId::ButtonFace},
-                                   {"circle", SpriteId::Circle}});
+                                   {"circle", SpriteId::Circle},
+                                   {"round_button", SpriteId::RoundButton},
+                                   {"music_note", SpriteId::MusicNote},
+                                   {"speaker", SpriteId::Speaker},
+                                   {"slash", SpriteId::Slash}});
 }
 
 // Pixels.

@@ -209,12 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "text: expected a string, got a number"},
         BadValue{"UnknownImageType", R"({"type": "Image", "imageType": "Tiled"})",
                  "imageType: expected one of Simple, Sliced, got \"Tiled\""},
-        BadValue{"SpriteIndexOutOfRange", R"({"type": "Image", "sprite": 18})",
-                 "sprite: expected a whole number from -1 to 17, got 18"},
+        BadValue{"SpriteIndexOutOfRange", R"({"type": "Image", "sprite": 22})",
+                 "sprite: expected a whole number from -1 to 21, got 22"},
         BadValue{"UnknownSpriteName", R"({"type": "Image", "sprite": "coins"})",
                  "sprite: expected one of coin, chest, hand, star, heart, play, restart, next, "
                  "sound_on, sound_off, music, check, close, pause, white, rounded_rect, "
-                 "button_face, circle, got \"coins\""},
+                 "button_face, circle, round_button, music_note, speaker, slash, got \"coins\""},
         BadValue{"SpriteAsBoolean", R"({"type": "Image", "sprite": true})",
                  "sprite: expected a sprite's index or name, got a boolean"},
         BadValue{"AnchorOfOneNumber", R"({"type": "RectTransform", "anchorMin": [0.5]})",
