@@ -26,8 +26,9 @@ class AudioBackend {
   // A free voice (0 to AudioSystem::MAX_VOICES - 1), or -1 when all are busy.
   virtual int Acquire() = 0;
   virtual void Release(int voice) = 0;
-  // Plays `clip` from `offsetSeconds` on the voice; held at once when `paused`.
-  virtual void Start(int voice, const AudioClip& clip, float offsetSeconds,
+  // Plays `clip` from `offsetSeconds` on the voice; held at once when `paused`. False when the
+  // clip is still being decoded: ask again next frame.
+  virtual bool Start(int voice, const AudioClip& clip, float offsetSeconds,
                      const VoiceSettings& settings, bool paused) = 0;
   virtual void Update(int voice, const VoiceSettings& settings) = 0;
   // Holds or lets go every voice that is playing.

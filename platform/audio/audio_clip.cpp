@@ -71,23 +71,46 @@ float AudioClip::Length() const {
 }
 
 const std::vector<std::int16_t>& AudioClip::Samples() const {
-  if (_decoded) return _samples;
+  std::string problem;
+  if (_decoding.valid()) {
+    problem = _decoding.get();
+  } else if (!_decoded) {
+    problem = Decode();
+  }
   _decoded = true;
+  if (!problem.empty()) LogWarning("audio.decode", "{}: {}", AssetName(), problem);
+  return _samples;
+}
+
+bool AudioClip::Decoded() const {
+  if (_decoding.valid()) {
+    return _decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
+  return _decoded;
+}
+
+void AudioClip::DecodeInBackground() const {
+  if (_decoded || _decoding.valid()) return;
+  _decoding = std::async(std::launch::async, [this] { return Decode(); });
+}
+
+std::string AudioClip::Decode() const {
   SoundFile sound(_file);
   if (!sound.handle || sound.info.channels != _channels) {
-    LogError("audio.decode", "{}: cannot decode the sound: {}", AssetName(),
-             sf_strerror(sound.handle));
-    return _samples;
+    return fmt::format("cannot decode the sound: {}", sf_strerror(sound.handle));
   }
-  _samples.resize(static_cast<std::size_t>(_frames) * static_cast<std::size_t>(_channels));
-  const sf_count_t read = sf_readf_short(sound.handle, _samples.data(), _frames);
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(_frames) *
+                                    static_cast<std::size_t>(_channels));
+  const sf_count_t read = sf_readf_short(sound.handle, samples.data(), _frames);
+  std::string problem;
   if (read < _frames) {
     // What could be read plays; the rest is silence rather than noise.
-    LogWarning("audio.decode", "{}: only {} of {} frames could be decoded", AssetName(), read,
-               _frames);
-    std::fill(_samples.begin() + read * _channels, _samples.end(), std::int16_t{0});
+    problem = fmt::format("only {} of {} frames could be decoded", read, _frames);
+    std::fill(samples.begin() + std::max<sf_count_t>(read, 0) * _channels, samples.end(),
+              std::int16_t{0});
   }
-  return _samples;
+  _samples = std::move(samples);
+  return problem;
 }
 
 void RegisterAudioClipFormats(Registry& registry) {

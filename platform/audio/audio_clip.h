@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,17 +33,25 @@ class AudioClip final : public Asset {
   // Seconds at pitch 1.
   float Length() const;
 
-  // The samples, interleaved, decoded on the first call; empty when the file cannot be decoded
-  // (said once in the log).
+  // The samples, interleaved, decoded on the first call (or waited for, when a background decode
+  // is under way); empty when the file cannot be decoded (said once in the log).
   const std::vector<std::int16_t>& Samples() const;
+  // Whether Samples() would return at once.
+  bool Decoded() const;
+  // Starts decoding on a worker thread, unless it has begun or is done. Main thread only.
+  void DecodeInBackground() const;
 
  private:
+  // Fills _samples; returns what went wrong, for the main thread to log.
+  std::string Decode() const;
+
   std::filesystem::path _file;
   int _channels = 1;
   int _sampleRate = 44100;
   std::int64_t _frames = 0;
   mutable std::vector<std::int16_t> _samples;
   mutable bool _decoded = false;
+  mutable std::future<std::string> _decoding;  // a background decode's problem, if any
 };
 
 // Lets the asset store load ".ogg" and ".wav" files as clips.

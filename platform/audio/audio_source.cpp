@@ -22,13 +22,14 @@ void AudioSource::SetMinDistance(float metres) { _minDistance = std::max(metres,
 void AudioSource::Play() {
   if (!IsActiveAndEnabled() || !_clip) return;
   _playing = true;
-  _restart = true;
+  _startedThisFrame = true;
+  _needsVoice = true;
   _time = 0.0f;
 }
 
 void AudioSource::Stop() {
   _playing = false;
-  _restart = false;
+  _startedThisFrame = false;
 }
 
 void AudioSource::OnEnabled() { GetScene().System<AudioSystem>().Add(*this); }

@@ -64,7 +64,8 @@ class AudioSource final : public Component {
 
   // Kept by the audio system.
   bool _playing = false;
-  bool _restart = false;  // Play was called: the system (re)starts its voice
+  bool _startedThisFrame = false;  // Play was called: time starts counting next frame
+  bool _needsVoice = false;        // not yet heard from _time on (no voice, or still decoding)
   float _time = 0.0f;
   int _voice = -1;
 };

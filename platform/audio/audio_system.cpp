@@ -43,7 +43,7 @@ AudioDeviceKind AudioSystem::Open(AudioDeviceKind kind) {
   _paused = false;
   // What was playing goes on from where it is, on the new device.
   for (const Ref<AudioSource>& source : _sources) {
-    if (source && source->_playing) source->_restart = true;
+    if (source && source->_playing) source->_needsVoice = true;
   }
   return _kind;
 }
@@ -117,7 +117,9 @@ void AudioSystem::Sync(AudioSource& source, float deltaSeconds, bool paused) {
     Release(source);
     return;
   }
-  if (!source._restart && !paused) {
+  if (source._startedThisFrame) {
+    source._startedThisFrame = false;
+  } else if (!paused) {
     // Time runs on the game clock; a clip that ends this frame stops here, whatever the device.
     source._time += deltaSeconds * source._pitch;
     const float length = clip->Length();
@@ -130,20 +132,21 @@ void AudioSystem::Sync(AudioSource& source, float deltaSeconds, bool paused) {
       source._time = std::fmod(source._time, length);
     }
   }
-  if (!_backend) {
-    source._restart = false;
-    return;
-  }
+  if (!_backend) return;
   const VoiceSettings settings{.gain = source._volume * OutputVolume(source._output),
                                .pitch = source._pitch,
                                .loop = source._loop,
                                .spatial = source._spatial,
                                .position = source.GetTransform().Position(),
                                .minDistance = source._minDistance};
-  if (source._restart) {
-    source._restart = false;
+  if (source._needsVoice) {
+    // Tried again each frame until a voice is free and the clip is ready; it is then heard from
+    // where its time has got to.
     if (source._voice < 0) source._voice = _backend->Acquire();
-    if (source._voice >= 0) _backend->Start(source._voice, *clip, source._time, settings, paused);
+    if (source._voice >= 0 &&
+        _backend->Start(source._voice, *clip, source._time, settings, paused)) {
+      source._needsVoice = false;
+    }
     return;
   }
   if (source._voice >= 0) _backend->Update(source._voice, settings);

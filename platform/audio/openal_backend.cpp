@@ -15,6 +15,8 @@ namespace platform {
 
 namespace {
 
+constexpr ALfloat CENTRE_MAKEUP_GAIN = 1.41421356f;
+
 // Our world is left-handed (+Z forward, +X right); OpenAL's is right-handed. Mirroring Z keeps
 // left on the left.
 void ToOpenAl(const Vec3& v, ALfloat out[3]) {
@@ -29,6 +31,9 @@ class OpenAlBackend final : public AudioBackend {
       : _device(device), _context(context), _render(render) {
     alcMakeContextCurrent(_context);
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    // A flat mono sound is shared between two speakers at -3 dB each; this brings it back, so
+    // that a clip made to peak at -6 dBFS is heard at -6 dBFS (the output limiter catches a pile).
+    alListenerf(AL_GAIN, CENTRE_MAKEUP_GAIN);
     alGenSources(AudioSystem::MAX_VOICES, _sources.data());
     _free.reserve(AudioSystem::MAX_VOICES);
     for (int i = AudioSystem::MAX_VOICES - 1; i >= 0; --i) _free.push_back(i);
@@ -62,14 +67,20 @@ class OpenAlBackend final : public AudioBackend {
     _free.push_back(voice);
   }
 
-  void Start(int voice, const AudioClip& clip, float offsetSeconds, const VoiceSettings& settings,
+  bool Start(int voice, const AudioClip& clip, float offsetSeconds, const VoiceSettings& settings,
              bool paused) override {
     MakeCurrent();
+    // A long clip decodes beside the game on a real device, so that a new music track never
+    // stalls a frame; what is mixed into memory must come out the same every time, so it waits.
+    if (!_render && !clip.Decoded()) {
+      clip.DecodeInBackground();
+      return false;
+    }
     const ALuint source = _sources[voice];
     alSourceStop(source);
     const ALuint buffer = BufferOf(clip);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-    if (buffer == 0) return;
+    if (buffer == 0) return true;
     Update(voice, settings);
     alSourcef(source, AL_SEC_OFFSET, offsetSeconds);
     alSourcePlay(source);
@@ -78,6 +89,7 @@ class OpenAlBackend final : public AudioBackend {
       alSourcePause(source);
       if (std::find(_held.begin(), _held.end(), source) == _held.end()) _held.push_back(source);
     }
+    return true;
   }
 
   void Update(int voice, const VoiceSettings& settings) override {

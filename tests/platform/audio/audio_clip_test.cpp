@@ -103,6 +103,20 @@ TEST_F(AudioClipTest, ATemplateFieldNamesAClipByItsFile) {
   EXPECT_NE(errors.ToString().find("expected a AudioClip"), std::string::npos) << errors.ToString();
 }
 
+TEST(AudioClipDecode, ABackgroundDecodeGivesWhatADecodeOnTheSpotGives) {
+  test::TempContent content;
+  const std::filesystem::path file = content.Dir() / "sounds/tune.ogg";
+  WriteSound(file, 2, 3 * 44100, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+  const AudioClip now(file, 2, 44100, 3 * 44100);
+  const AudioClip later(file, 2, 44100, 3 * 44100);
+  EXPECT_FALSE(later.Decoded());
+  later.DecodeInBackground();
+  later.DecodeInBackground();  // once is enough
+  EXPECT_EQ(later.Samples(), now.Samples());
+  EXPECT_TRUE(later.Decoded());
+  EXPECT_EQ(later.Samples().size(), 2u * 3u * 44100u);
+}
+
 TEST(AudioClipDecode, ASoundThatCannotBeDecodedIsSaidOnceAndPlaysAsNothing) {
   test::TempContent content;
   WriteSound(content.Dir() / "sounds/pop.wav", 1, 4410);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "tests/platform/audio/audio_test_support.h"
+#include "tests/platform/data/data_test_support.h"
 
 // Its own program: OpenAL reads its list of drivers once per process, and these tests must make
 // sure it finds none.
@@ -28,6 +31,32 @@ TEST(NoSoundDevice, TheGamePlaysSilentAndSaysSoInOneLine) {
   EXPECT_EQ(ErrorCount(), 0u);
   // Memory still mixes: a test or --audio-out needs no sound card.
   EXPECT_EQ(scene.System<AudioSystem>().Open(AudioDeviceKind::Loopback), AudioDeviceKind::Loopback);
+}
+
+TEST(NullSoundDevice, ALongClipDecodesBesideTheGameAndIsHeardFromWhereItsTimeIs) {
+  ASSERT_EQ(setenv("ALSOFT_DRIVERS", "null", 1), 0);
+  test::TempContent content;
+  const std::filesystem::path file = content.Dir() / "tune.ogg";
+  test::WriteSound(file, 2, 20 * test::RATE, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+  Scene scene;
+  ASSERT_EQ(scene.System<AudioSystem>().Open(AudioDeviceKind::System), AudioDeviceKind::System);
+  const AudioClip clip(file, 2, test::RATE, 20 * test::RATE);
+  auto& source = scene.CreateObject("Music").AddComponent<AudioSource>();
+  source.SetClip(const_cast<AudioClip*>(&clip));
+  source.Play();
+  // The game goes on meanwhile; the decode takes what it takes on this machine.
+  int frames = 0;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (; !clip.Decoded() && std::chrono::steady_clock::now() < giveUp; ++frames) {
+    scene.Frame(test::FRAME);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(clip.Decoded());
+  EXPECT_TRUE(source.IsPlaying());
+  scene.Frame(test::FRAME);
+  EXPECT_TRUE(source.IsPlaying());
+  EXPECT_NEAR(source.Time(), frames * test::FRAME, 1e-3);
+  EXPECT_EQ(clip.Samples().size(), 2u * 20u * static_cast<std::size_t>(test::RATE));
 }
 
 }  // namespace
