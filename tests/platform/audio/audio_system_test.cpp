@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/app/focus_pause.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "tests/platform/audio/audio_test_support.h"
@@ -102,6 +103,21 @@ TEST_F(AudioSystemTest, APausedClockRendersSilenceAndResumesWhereItWas) {
   FrameAndRender(_scene);
   EXPECT_GT(Measure(FrameAndRender(_scene)).Both(), 0.1);
   EXPECT_GT(source.Time(), before);
+}
+
+TEST_F(AudioSystemTest, LosingTheWindowHoldsTheSoundAndComingBackGoesOn) {
+  AudioSource& source = Source(2.0f);
+  source.Play();
+  for (int i = 0; i < 10; ++i) FrameAndRender(_scene);
+  FocusPause focus(_scene.GetClock());
+  focus.Away();
+  FrameAndRender(_scene);
+  EXPECT_EQ(Measure(FrameAndRender(_scene)).peak, 0.0);
+  const float held = source.Time();
+  focus.Back();
+  FrameAndRender(_scene);
+  EXPECT_GT(Measure(FrameAndRender(_scene)).Both(), 0.1);
+  EXPECT_NEAR(source.Time(), held + 2 * FRAME, 1e-4);
 }
 
 TEST_F(AudioSystemTest, ASourceStartedDuringAPauseWaitsForTheGame) {
