@@ -1,9 +1,12 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
@@ -16,6 +19,30 @@ namespace platform {
 namespace {
 
 constexpr ALfloat CENTRE_MAKEUP_GAIN = 1.41421356f;
+
+// Sends the process's standard error to /dev/null while it lives (start-up only: nothing else
+// runs then).
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    _saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (_saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+    if (_saved < 0) return;
+    dup2(_saved, STDERR_FILENO);
+    close(_saved);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int _saved = -1;
+};
 
 // Our world is left-handed (+Z forward, +X right); OpenAL's is right-handed. Mirroring Z keeps
 // left on the left.
@@ -195,7 +222,13 @@ class OpenAlBackend final : public AudioBackend {
 }  // namespace
 
 std::unique_ptr<AudioBackend> OpenSystemAudio(std::string& error) {
-  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCdevice* device = nullptr;
+  {
+    // On a machine without a sound card the sound libraries below OpenAL print a screenful of
+    // their own; the game says it in one line instead.
+    const QuietStandardError quiet;
+    device = alcOpenDevice(nullptr);
+  }
   if (!device) {
     error = "no sound device";
     return nullptr;

@@ -1,7 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/audio/audio_system.h"
@@ -31,6 +35,30 @@ TEST(NoSoundDevice, TheGamePlaysSilentAndSaysSoInOneLine) {
   EXPECT_EQ(ErrorCount(), 0u);
   // Memory still mixes: a test or --audio-out needs no sound card.
   EXPECT_EQ(scene.System<AudioSystem>().Open(AudioDeviceKind::Loopback), AudioDeviceKind::Loopback);
+}
+
+TEST(NoSoundCard, TheSoundLibrariesNoiseStaysOffTheConsole) {
+  ASSERT_EQ(setenv("ALSOFT_DRIVERS", "alsa", 1), 0);
+  test::TempContent folder;
+  const std::filesystem::path captured = folder.Outside() / "stderr.txt";
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  const int file = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  dup2(file, STDERR_FILENO);
+  LogCapture log;
+  Scene scene;
+  const AudioDeviceKind kind = scene.System<AudioSystem>().Open(AudioDeviceKind::System);
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  close(file);
+  if (kind == AudioDeviceKind::System) GTEST_SKIP() << "this machine has a sound card";
+  std::ifstream in(captured);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Only our own line, through the log.
+  EXPECT_EQ(text.find("ALSA"), std::string::npos) << text;
+  EXPECT_EQ(log.Count("audio.no_device"), 1u);
 }
 
 TEST(NullSoundDevice, ALongClipDecodesBesideTheGameAndIsHeardFromWhereItsTimeIs) {
