@@ -146,7 +146,7 @@ ScorePart ReadPart(JsonFields& fields, const Json& part, const std::string& at,
     if (found == patterns.end()) {
       std::string names;
       for (const auto& [name, unused] : patterns)
-        names += (names.empty() ? "\"" : ", \"") + name + "\"";
+        names += fmt::format("{}\"{}\"", names.empty() ? "" : ", ", name);
       fields.Error(
           entry.is_string() ? e : FieldPointer(e, "pattern"),
           fmt::format("expected one of this part's patterns ({}), got \"{}\"", names, patternName));

@@ -67,17 +67,20 @@ std::vector<fs::path> Files(const char* folder) {
   return files;
 }
 
-// Largest step between neighbouring samples of one channel.
-double LargestStep(const AudioData& audio, std::size_t fromFrame, std::size_t toFrame) {
-  double largest = 0;
-  for (std::size_t f = std::max<std::size_t>(fromFrame, 1); f < toFrame; ++f) {
-    for (int c = 0; c < audio.channels; ++c) {
-      largest = std::max(
-          largest, static_cast<double>(std::abs(audio.samples[f * audio.channels + c] -
-                                                audio.samples[(f - 1) * audio.channels + c])));
-    }
+// Root mean square of the steps between neighbouring frames of channel `channel`, over
+// `frames` frames on each side of the loop point (the end leading round into the start).
+double StepRmsAroundLoopPoint(const AudioData& audio, int channel, std::size_t frames) {
+  const std::size_t count = audio.Frames();
+  auto at = [&](std::size_t frame) {
+    return audio.samples[(frame % count) * audio.channels + channel];
+  };
+  double sum = 0;
+  for (std::size_t f = count - frames; f < count + frames; ++f) {
+    if (f == count - 1) continue;  // the step across the loop point itself
+    const double step = at(f + 1) - at(f);
+    sum += step * step;
   }
-  return largest;
+  return std::sqrt(sum / static_cast<double>(2 * frames - 1));
 }
 
 TEST(CommittedEffects, StartAndEndSilentWithoutOffset) {
@@ -97,7 +100,8 @@ TEST(CommittedEffects, StartAndEndSilentWithoutOffset) {
 }
 
 // Played on repeat, the last frame leads into the first: the step there is no bigger than the
-// steps the music takes anyway around it.
+// steps the music takes around it. Without the tail folded onto the start, the notes still
+// ringing at the end stop dead there, a step several times the usual.
 TEST(CommittedMusic, LoopSeamIsContinuous) {
   for (const fs::path& file : Files("music")) {
     SCOPED_TRACE(file.string());
@@ -105,16 +109,12 @@ TEST(CommittedMusic, LoopSeamIsContinuous) {
     const std::optional<AudioData> audio = ReadAudio(file, error);
     ASSERT_TRUE(audio) << error;
     const std::size_t frames = audio->Frames();
-    double seam = 0;
+    const auto window = static_cast<std::size_t>(0.02 * audio->sampleRate);
     for (int c = 0; c < audio->channels; ++c) {
-      seam = std::max(
-          seam, static_cast<double>(std::abs(audio->samples[c] -
-                                             audio->samples[(frames - 1) * audio->channels + c])));
+      const double seam =
+          std::abs(audio->samples[c] - audio->samples[(frames - 1) * audio->channels + c]);
+      EXPECT_LE(seam, 2 * StepRmsAroundLoopPoint(*audio, c, window)) << "channel " << c;
     }
-    const auto window = static_cast<std::size_t>(0.05 * audio->sampleRate);
-    const double around =
-        std::max(LargestStep(*audio, 0, window), LargestStep(*audio, frames - window, frames));
-    EXPECT_LE(seam, around);
   }
 }
 
