@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "tests/support/named_cases.h"
+#include "tools/music/score.h"
 #include "tools/sound_synth/audio_file.h"
 #include "tools/sound_synth/loudness.h"
+#include "tools/sound_synth/preset.h"
 
 namespace tools::sound {
 namespace {
@@ -115,6 +117,60 @@ TEST(CommittedMusic, LoopSeamIsContinuous) {
           std::abs(audio->samples[c] - audio->samples[(frames - 1) * audio->channels + c]);
       EXPECT_LE(seam, 2 * StepRmsAroundLoopPoint(*audio, c, window)) << "channel " << c;
     }
+  }
+}
+
+// The committed effects are what the presets make today: a preset edited without `make sounds`
+// fails here. Vorbis is lossy, and codes noise by its spectrum rather than its waveform, so
+// the decoded file is compared within that: 10 dB under the sound (about 20 dB for tones, 15
+// for the noisy swish; another seed or pitch comes out near 0).
+TEST(CommittedEffects, MatchTheirPresets) {
+  const fs::path presetFile =
+      fs::path(SLIMELINE_SOURCE_DIR) / "tools/sound_synth/presets/effects.json";
+  platform::ErrorList errors;
+  const std::optional<PresetFile> presets = LoadPresets(presetFile, presetFile.string(), errors);
+  ASSERT_TRUE(presets) << errors.ToString();
+  for (const SoundPreset& preset : presets->sounds) {
+    for (int variant = 0; variant < preset.variants; ++variant) {
+      const fs::path file =
+          SOUNDS / "effects" / (preset.name + "_" + std::to_string(variant + 1) + ".ogg");
+      SCOPED_TRACE(file.string());
+      std::vector<float> made = RenderSound(DrawVariant(preset, variant), presets->sampleRate);
+      RemoveDcAndFadeEdges(made, presets->sampleRate);
+      NormaliseToPeak(made, presets->peakDb);
+      std::string error;
+      const std::optional<AudioData> committed = ReadAudio(file, error);
+      if (!committed) {
+        ADD_FAILURE() << error;
+        continue;
+      }
+      if (committed->samples.size() != made.size()) {
+        ADD_FAILURE() << committed->samples.size() << " samples committed, " << made.size()
+                      << " made";
+        continue;
+      }
+      std::vector<float> difference(made.size());
+      for (std::size_t i = 0; i < made.size(); ++i) difference[i] = committed->samples[i] - made[i];
+      EXPECT_LT(RmsDb(difference), RmsDb(made) - 10);
+    }
+  }
+}
+
+// Each track is as long as its note data's loop: a tempo or bar count edited without
+// `make sounds` fails here.
+TEST(CommittedMusic, LastAsLongAsTheirLoops) {
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(SLIMELINE_SOURCE_DIR) / "tools/music/tracks")) {
+    SCOPED_TRACE(entry.path().string());
+    platform::ErrorList errors;
+    const std::optional<Score> score = LoadScore(entry.path(), entry.path().string(), errors);
+    ASSERT_TRUE(score) << errors.ToString();
+    std::string error;
+    const std::optional<AudioData> audio =
+        ReadAudio(SOUNDS / "music" / (score->name + ".ogg"), error);
+    ASSERT_TRUE(audio) << error;
+    EXPECT_EQ(audio->Frames(),
+              static_cast<std::size_t>(std::llround(score->LoopSeconds() * 44100)));
   }
 }
 
