@@ -29,7 +29,10 @@ struct FileCase {
   int channels;
   double minSeconds;
   double maxSeconds;
-  double peakDb;  // the target, within a decibel either way (Vorbis moves peaks a little)
+  // The peak's range: the target, a decibel either way as Vorbis moves peaks a little (the music
+  // also allows a track set lower to sound as loud as the others).
+  double minPeakDb;
+  double maxPeakDb;
 };
 
 class CommittedSound : public testing::TestWithParam<FileCase> {};
@@ -47,20 +50,22 @@ TEST_P(CommittedSound, DecodesAsItsPlayerExpects) {
     EXPECT_EQ(audio->channels, c.channels);
     EXPECT_GE(audio->Seconds(), c.minSeconds);
     EXPECT_LE(audio->Seconds(), c.maxSeconds);
-    EXPECT_NEAR(PeakDb(audio->samples), c.peakDb, 1.0);
+    EXPECT_GE(PeakDb(audio->samples), c.minPeakDb);
+    EXPECT_LE(PeakDb(audio->samples), c.maxPeakDb);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, CommittedSound,
-                         testing::Values(FileCase{"auch", 4, "effects", 1, 0.1, 0.6, -6},
-                                         FileCase{"health", 4, "effects", 1, 0.1, 0.6, -6},
-                                         FileCase{"jump", 3, "effects", 1, 0.1, 0.6, -6},
-                                         FileCase{"collision", 4, "effects", 1, 0.1, 0.6, -6},
-                                         FileCase{"barrier_slice", 4, "effects", 1, 0.1, 0.6, -6},
-                                         FileCase{"barrier_bonk", 3, "effects", 1, 0.1, 0.6, -6},
-                                         FileCase{"win", 1, "effects", 1, 1.0, 2.0, -6},
-                                         FileCase{"track", 3, "music", 2, 30, 60, -12}),
-                         named_cases::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Files, CommittedSound,
+    testing::Values(FileCase{"auch", 4, "effects", 1, 0.1, 0.6, -7, -5},
+                    FileCase{"health", 4, "effects", 1, 0.1, 0.6, -7, -5},
+                    FileCase{"jump", 3, "effects", 1, 0.1, 0.6, -7, -5},
+                    FileCase{"collision", 4, "effects", 1, 0.1, 0.6, -7, -5},
+                    FileCase{"barrier_slice", 4, "effects", 1, 0.1, 0.6, -7, -5},
+                    FileCase{"barrier_bonk", 3, "effects", 1, 0.1, 0.6, -7, -5},
+                    FileCase{"win", 1, "effects", 1, 1.0, 2.0, -7, -5},
+                    FileCase{"track", 3, "music", 2, 30, 60, -14, -11}),
+    named_cases::CaseName{});
 
 std::vector<fs::path> Files(const char* folder) {
   std::vector<fs::path> files;
