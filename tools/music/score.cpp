@@ -146,7 +146,7 @@ ScorePart ReadPart(JsonFields& fields, const Json& part, const std::string& at,
     if (found == patterns.end()) {
       std::string names;
       for (const auto& [name, unused] : patterns)
-        names += (names.empty() ? "\"" : ", \"") + name + "\"";
+        names += fmt::format("{}\"{}\"", names.empty() ? "" : ", ", name);
       fields.Error(
           entry.is_string() ? e : FieldPointer(e, "pattern"),
           fmt::format("expected one of this part's patterns ({}), got \"{}\"", names, patternName));
@@ -174,10 +174,27 @@ ScorePart ReadPart(JsonFields& fields, const Json& part, const std::string& at,
   }
   std::stable_sort(out.notes.begin(), out.notes.end(),
                    [](const ScoreNote& a, const ScoreNote& b) { return a.beat < b.beat; });
+  EndRestruckNotes(out.notes);
   return out;
 }
 
 }  // namespace
+
+void EndRestruckNotes(std::vector<ScoreNote>& notes) {
+  // A synthesiser's note-off releases every voice of that key on the channel, so the earlier
+  // note's end would cut the new one short: it ends where the key is struck again instead.
+  std::map<int, std::size_t> lastOfKey;
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const auto found = lastOfKey.find(notes[i].key);
+    if (found != lastOfKey.end()) {
+      ScoreNote& before = notes[found->second];
+      if (before.beat + before.lengthBeats > notes[i].beat && notes[i].beat > before.beat) {
+        before.lengthBeats = notes[i].beat - before.beat;
+      }
+    }
+    lastOfKey[notes[i].key] = i;
+  }
+}
 
 std::optional<int> KeyNamed(std::string_view name) {
   static constexpr int STEPS[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G

@@ -47,6 +47,9 @@ inline constexpr const char* SCORE_FORMAT = "slimeline-music";
 // "C4" → 60, "F#3" → 54, "Bb2" → 46; nullopt for anything else.
 std::optional<int> KeyNamed(std::string_view name);
 
+// Notes in order of beat: a note still sounding when its key is struck again ends there.
+void EndRestruckNotes(std::vector<ScoreNote>& notes);
+
 std::optional<Score> ParseScore(std::string_view text, const std::string& file,
                                 platform::ErrorList& errors);
 std::optional<Score> LoadScore(const std::filesystem::path& path, const std::string& file,

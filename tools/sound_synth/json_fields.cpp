@@ -60,8 +60,9 @@ bool JsonFields::CheckHeader(std::string_view format) {
   if (found == root.end() || !found->is_string() ||
       found->get_ref<const std::string&>() != format) {
     Error(found == root.end() ? "" : "/format",
-          fmt::format("expected \"format\": \"{}\"{}", format,
-                      found == root.end() ? "" : ", got " + platform::ShortValue(*found)));
+          fmt::format(
+              "expected \"format\": \"{}\"{}", format,
+              found == root.end() ? "" : fmt::format(", got {}", platform::ShortValue(*found))));
     return false;
   }
   Integer(root, "", "version", 1, 1, std::nullopt);
@@ -157,7 +158,7 @@ Range JsonFields::RangeOf(const platform::Json& parent, const std::string& point
       fmt::format("a number or a [min, max] pair from {}", Bounds(allowed, unit));
   if (found == parent.end()) {
     if (fallback) return *fallback;
-    Error(field, "missing; expected " + expected);
+    Error(field, fmt::format("missing; expected {}", expected));
     return {allowed.min, allowed.min};
   }
   auto inside = [&](const platform::Json& v) {

@@ -78,6 +78,19 @@ TEST(Score, PlacesAndTransposesPatterns) {
   EXPECT_EQ(drums[2].beat, 12);
 }
 
+TEST(Score, NoteStruckAgainEndsTheOneStillSounding) {
+  std::vector<ScoreNote> notes{{.beat = 0, .lengthBeats = 4, .key = 60, .velocity = 80},
+                               {.beat = 1, .lengthBeats = 1, .key = 64, .velocity = 80},
+                               {.beat = 2, .lengthBeats = 1, .key = 60, .velocity = 80},
+                               // The same key at the same beat (a doubled chord note) is left.
+                               {.beat = 2, .lengthBeats = 3, .key = 60, .velocity = 80}};
+  EndRestruckNotes(notes);
+  EXPECT_EQ(notes[0].lengthBeats, 2);
+  EXPECT_EQ(notes[1].lengthBeats, 1);
+  EXPECT_EQ(notes[2].lengthBeats, 1);
+  EXPECT_EQ(notes[3].lengthBeats, 3);
+}
+
 struct BrokenCase {
   const char* name;
   const char* from;
