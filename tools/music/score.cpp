@@ -216,46 +216,32 @@ std::optional<int> KeyNamed(std::string_view name) {
 
 std::optional<Score> ParseScore(std::string_view text, const std::string& file,
                                 platform::ErrorList& errors) {
-  platform::ErrorList found;
-  const platform::JsonDocument doc = platform::JsonDocument::Parse(text, file, found);
-  if (!found.Empty()) {
-    errors.Append(found);
-    return std::nullopt;
-  }
-  JsonFields fields(doc, found);
-  if (!fields.CheckHeader(SCORE_FORMAT)) {
-    errors.Append(found);
-    return std::nullopt;
-  }
-  const Json& root = doc.Root();
-  fields.CheckKeys(root, "",
-                   {"format", "version", "name", "tempo", "beatsPerBar", "bars", "tailSeconds",
-                    "peakDb", "quality", "parts"});
-  Score score;
-  score.name = fields.String(root, "", "name", std::nullopt);
-  score.tempo = fields.Number(root, "", "tempo", {40, 240}, std::nullopt, "beats per minute");
-  score.beatsPerBar = fields.Integer(root, "", "beatsPerBar", 2, 12, 4);
-  score.bars = fields.Integer(root, "", "bars", 1, 256, std::nullopt);
-  score.tailSeconds = fields.Number(root, "", "tailSeconds", {0, 10}, 3, "s");
-  score.peakDb = fields.Number(root, "", "peakDb", {-40, -0.1}, -12, "dBFS");
-  score.quality = fields.Number(root, "", "quality", {0, 1}, 0.35);
-  if (const Json* parts = fields.Array(root, "", "parts", true)) {
-    for (std::size_t i = 0; i < parts->size(); ++i) {
-      const std::string at = IndexPointer("/parts", i);
-      if (!(*parts)[i].is_object()) {
-        fields.Error(
-            at, fmt::format("expected an object, got {}", platform::JsonKindName((*parts)[i])));
-        continue;
-      }
-      score.parts.push_back(ReadPart(fields, (*parts)[i], at, score));
-    }
-  }
-  if (fields.Failed()) {
-    found.SortByPlace();
-    errors.Append(found);
-    return std::nullopt;
-  }
-  return score;
+  return ParseJsonFile<Score>(
+      text, file, SCORE_FORMAT, errors, [](JsonFields& fields, const Json& root) {
+        fields.CheckKeys(root, "",
+                         {"format", "version", "name", "tempo", "beatsPerBar", "bars",
+                          "tailSeconds", "peakDb", "quality", "parts"});
+        Score score;
+        score.name = fields.String(root, "", "name", std::nullopt);
+        score.tempo = fields.Number(root, "", "tempo", {40, 240}, std::nullopt, "beats per minute");
+        score.beatsPerBar = fields.Integer(root, "", "beatsPerBar", 2, 12, 4);
+        score.bars = fields.Integer(root, "", "bars", 1, 256, std::nullopt);
+        score.tailSeconds = fields.Number(root, "", "tailSeconds", {0, 10}, 3, "s");
+        score.peakDb = fields.Number(root, "", "peakDb", {-40, -0.1}, -12, "dBFS");
+        score.quality = fields.Number(root, "", "quality", {0, 1}, 0.35);
+        if (const Json* parts = fields.Array(root, "", "parts", true)) {
+          for (std::size_t i = 0; i < parts->size(); ++i) {
+            const std::string at = IndexPointer("/parts", i);
+            if (!(*parts)[i].is_object()) {
+              fields.Error(at, fmt::format("expected an object, got {}",
+                                           platform::JsonKindName((*parts)[i])));
+              continue;
+            }
+            score.parts.push_back(ReadPart(fields, (*parts)[i], at, score));
+          }
+        }
+        return score;
+      });
 }
 
 std::optional<Score> LoadScore(const std::filesystem::path& path, const std::string& file,

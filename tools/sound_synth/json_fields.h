@@ -64,4 +64,29 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path, const
 std::string FieldPointer(const std::string& parent, std::string_view key);
 std::string IndexPointer(const std::string& parent, std::size_t index);
 
+// Reads a whole `format` file into a T with `read(fields, root)`: nullopt, with every problem in
+// `errors` by place, when the text, its header or any field is wrong.
+template <class T, class Read>
+std::optional<T> ParseJsonFile(std::string_view text, const std::string& file,
+                               std::string_view format, platform::ErrorList& errors, Read read) {
+  platform::ErrorList found;
+  const platform::JsonDocument doc = platform::JsonDocument::Parse(text, file, found);
+  if (!found.Empty()) {
+    errors.Append(found);
+    return std::nullopt;
+  }
+  JsonFields fields(doc, found);
+  if (!fields.CheckHeader(format)) {
+    errors.Append(found);
+    return std::nullopt;
+  }
+  T out = read(fields, doc.Root());
+  if (fields.Failed()) {
+    found.SortByPlace();
+    errors.Append(found);
+    return std::nullopt;
+  }
+  return out;
+}
+
 }  // namespace tools::sound

@@ -121,47 +121,33 @@ double Draw(SoundRandom& random, Range range) { return random.Between(range.min,
 
 std::optional<PresetFile> ParsePresets(std::string_view text, const std::string& file,
                                        platform::ErrorList& errors) {
-  platform::ErrorList found;
-  const platform::JsonDocument doc = platform::JsonDocument::Parse(text, file, found);
-  if (!found.Empty()) {
-    errors.Append(found);
-    return std::nullopt;
-  }
-  JsonFields fields(doc, found);
-  if (!fields.CheckHeader(PRESET_FORMAT)) {
-    errors.Append(found);
-    return std::nullopt;
-  }
-  const Json& root = doc.Root();
-  PresetFile out;
-  fields.CheckKeys(root, "", {"format", "version", "sampleRate", "peakDb", "quality", "sounds"});
-  out.sampleRate = fields.Integer(root, "", "sampleRate", 8000, 96000, 44100);
-  out.peakDb = fields.Number(root, "", "peakDb", {-40, -0.1}, -6, "dBFS");
-  out.quality = fields.Number(root, "", "quality", UNIT, 0.5);
-  if (const Json* sounds = fields.Array(root, "", "sounds", true)) {
-    for (std::size_t i = 0; i < sounds->size(); ++i) {
-      const std::string at = IndexPointer("/sounds", i);
-      if (!(*sounds)[i].is_object()) {
-        fields.Error(
-            at, fmt::format("expected an object, got {}", platform::JsonKindName((*sounds)[i])));
-        continue;
-      }
-      out.sounds.push_back(ReadSound(fields, (*sounds)[i], at));
-      for (std::size_t j = 0; j + 1 < out.sounds.size(); ++j) {
-        if (out.sounds[j].name == out.sounds.back().name) {
-          fields.Error(FieldPointer(at, "name"),
-                       fmt::format("expected a name of its own; \"{}\" is already /sounds/{}",
-                                   out.sounds.back().name, j));
+  return ParseJsonFile<
+      PresetFile>(text, file, PRESET_FORMAT, errors, [](JsonFields& fields, const Json& root) {
+    PresetFile out;
+    fields.CheckKeys(root, "", {"format", "version", "sampleRate", "peakDb", "quality", "sounds"});
+    out.sampleRate = fields.Integer(root, "", "sampleRate", 8000, 96000, 44100);
+    out.peakDb = fields.Number(root, "", "peakDb", {-40, -0.1}, -6, "dBFS");
+    out.quality = fields.Number(root, "", "quality", UNIT, 0.5);
+    if (const Json* sounds = fields.Array(root, "", "sounds", true)) {
+      for (std::size_t i = 0; i < sounds->size(); ++i) {
+        const std::string at = IndexPointer("/sounds", i);
+        if (!(*sounds)[i].is_object()) {
+          fields.Error(
+              at, fmt::format("expected an object, got {}", platform::JsonKindName((*sounds)[i])));
+          continue;
+        }
+        out.sounds.push_back(ReadSound(fields, (*sounds)[i], at));
+        for (std::size_t j = 0; j + 1 < out.sounds.size(); ++j) {
+          if (out.sounds[j].name == out.sounds.back().name) {
+            fields.Error(FieldPointer(at, "name"),
+                         fmt::format("expected a name of its own; \"{}\" is already /sounds/{}",
+                                     out.sounds.back().name, j));
+          }
         }
       }
     }
-  }
-  if (fields.Failed()) {
-    found.SortByPlace();
-    errors.Append(found);
-    return std::nullopt;
-  }
-  return out;
+    return out;
+  });
 }
 
 std::optional<PresetFile> LoadPresets(const std::filesystem::path& path, const std::string& file,
