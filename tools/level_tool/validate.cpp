@@ -1,8 +1,10 @@
 #include "tools/level_tool/validate.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
+#include "game/game_checks.h"
 #include "game/game_session.h"
 #include "game/game_types.h"
 #include "platform/app/engine_types.h"
@@ -77,12 +79,13 @@ ValidateReport Validate(const ValidateOptions& options) {
   if (report.errors.Empty() && options.files.empty()) {
     // An error the start-up only logs (the game would exit 1 for it) fails the check too.
     const platform::LogCapture log;
-    game::GameSession::Open(
+    const std::unique_ptr<game::GameSession> session = game::GameSession::Open(
         {.content = {.explicitDir = paths->Root().string()}, .keepPrefsInMemory = true},
         &report.errors);
+    // The game plays on without a sound pack; shipped content should have every one.
+    if (session) report.errors.Append(game::CheckSoundPacks(*paths));
     for (const platform::LogRecord& record : log.Records()) {
-      // The game plays on without a sound pack; shipped content should have every one.
-      if (record.level != platform::LogLevel::Error && record.id != "sound.packs") continue;
+      if (record.level != platform::LogLevel::Error) continue;
       report.errors.Add({.file = paths->Display(paths->Root() / "scene.json"),
                          .line = 1,
                          .pointer = "",
