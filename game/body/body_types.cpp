@@ -4,6 +4,7 @@
 #include "game/body/cutted_body_part.h"
 #include "game/body/piece_toss.h"
 #include "game/body/sliceable_head.h"
+#include "game/body/smooth_ball_controller.h"
 #include "game/body/stretchy_body.h"
 #include "platform/data/registry.h"
 
@@ -11,6 +12,8 @@ namespace game {
 
 void RegisterBodyTypes(platform::Registry& registry) {
   registry.Register<SliceableHead>("SliceableHead");
+  registry.Register<SmoothBallController>("SmoothBallController")
+      .Field("_smoothTarget", &SmoothBallController::_smoothTarget, platform::FieldFlags::Required);
   registry.Register<PieceToss>("PieceToss")
       .Field("velocity", &PieceToss::_velocity)
       .Field("spin", &PieceToss::_spin);

@@ -645,6 +645,7 @@ class GlRenderer final : public Renderer {
       const Material* material = system->SharedMaterial().get();
       const Vec4 tint = material ? material->BaseColor().ToVec4() : Vec4(1.0f);
       glUniform4fv(p.baseColor, 1, &tint.x);
+      glUniform1f(p.smoothness, material ? material->GetFloat("_Smoothness") : 0.0f);
       const std::size_t stride = 8 * sizeof(float);
       glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(first * stride));
       glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,

@@ -201,12 +201,16 @@ inline constexpr const char* PARTICLE_FRAGMENT = R"(
 in vec2 vCorner;
 in vec4 vColor;
 uniform vec4 uBaseColor;
+uniform float uSmoothness;  // 0: a soft puff; up to 1: a wet bead with a highlight
 out vec4 fragColor;
 void main() {
   float r2 = dot(vCorner, vCorner);
   float alpha = r2 < 1.0 ? pow(1.0 - r2, 1.5) : 0.0;
   vec4 c = vColor * uBaseColor;
-  fragColor = vec4(c.rgb + alpha * 0.15, c.a * alpha);
+  // The bead's highlight sits up and to the left, where the sun lights the scene from.
+  vec2 spot = vCorner - vec2(-0.32, 0.36);
+  float gloss = r2 < 1.0 ? uSmoothness * pow(max(1.0 - dot(spot, spot) * 5.0, 0.0), 2.0) : 0.0;
+  fragColor = vec4(c.rgb + alpha * 0.15 + gloss * 0.8, max(c.a * alpha, gloss * c.a));
   if (fragColor.a < 0.004) discard;
 }
 )";

@@ -43,6 +43,10 @@ Material::Material(std::string_view shader) : _shader(shader), _id(++g_lastMater
     return;
   }
   SetColor("_BaseColor", Color::White());
+  if (_shader == SHADER_PARTICLES) {
+    SetFloat("_Smoothness", 0.0f);
+    return;
+  }
   if (!IsLitFamily(_shader)) return;
   SetColor("_EmissionColor", Color::Black());
   SetFloat("_Smoothness", 0.5f);

@@ -18,7 +18,7 @@ namespace platform {
 //   "slime"     lit + _RimColor, _SquishOffset (vector: squashes the mesh towards that offset)
 //   "pickup"    lit + _SquishFactor, _NoiseScale, _WaveSpeed, _DeformScale (a wobbling gem)
 //   "unlit"     _BaseColor
-//   "particles" _BaseColor (multiplies each particle's colour)
+//   "particles" _BaseColor (multiplies each particle's colour), _Smoothness (a highlight; 0 none)
 //   "sky"       _TopColor, _HorizonColor, _BottomColor
 // Lit-family materials whose "_BaseColor" alpha is below 1 are drawn blended, back to front
 // (a fading obstacle); the others are opaque.

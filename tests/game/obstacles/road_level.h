@@ -47,7 +47,7 @@ class RoadLevel {
   explicit RoadLevel(std::string_view extraObjects = {}) {
     const std::filesystem::path source = std::filesystem::path(SLIMELINE_SOURCE_DIR) / "content";
     // The game's own templates (runner, head, pickups, barriers) and their materials.
-    for (const char* folder : {"templates", "materials"}) {
+    for (const char* folder : {"templates", "materials", "anims"}) {
       for (const auto& entry : std::filesystem::directory_iterator(source / folder)) {
         if (!entry.is_regular_file()) continue;
         game.Write(std::string(folder) + "/" + entry.path().filename().string(),
