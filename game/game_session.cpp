@@ -13,6 +13,7 @@
 #include "platform/data/scene_loader.h"
 #include "platform/physics/scene_physics.h"
 #include "platform/prefs/prefs.h"
+#include "platform/tween/tweens.h"
 
 namespace game {
 
@@ -45,6 +46,8 @@ std::unique_ptr<GameSession> GameSession::Open(const Options& options,
   scene.System<platform::Prefs>().Attach(session->_prefs);
   scene.System<DebugKeysSwitch>().enabled = options.debugKeys;
   scene.System<platform::AudioSystem>().Open(options.audio);
+  // Made now rather than at their first use, which may fall in the middle of a run.
+  scene.System<platform::Tweens>();
   ApplySoundSettings(scene);
   const platform::SceneLoadResult loaded = platform::LoadScene(scene, session->_assets);
   if (!loaded.Ok()) {

@@ -65,7 +65,12 @@ struct Tweens::Slot {
   std::uint32_t parent = NO_PARENT;
 };
 
-Tweens::Tweens(Scene& scene) : _clock(scene.GetClock()) {}
+Tweens::Tweens(Scene& scene) : _clock(scene.GetClock()) {
+  // The first chunk now, so that a game's first tween mid-run allocates nothing.
+  _chunks.push_back(std::make_unique<Slot[]>(CHUNK_SIZE));
+  _free.reserve(CHUNK_SIZE);
+  _running.reserve(CHUNK_SIZE);
+}
 
 Tweens::~Tweens() {
   for (std::uint32_t i = 0; i < _slotCount; ++i) {
@@ -84,7 +89,7 @@ std::uint32_t Tweens::Allocate() {
     index = _free.back();
     _free.pop_back();
   } else {
-    if (_slotCount % CHUNK_SIZE == 0) {
+    if (_slotCount == _chunks.size() * CHUNK_SIZE) {
       _chunks.push_back(std::make_unique<Slot[]>(CHUNK_SIZE));
       // Every slot may come back to the free list: room for all of them now, not when they end.
       _free.reserve(_slotCount + CHUNK_SIZE);
