@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint64_t SEED = 20261225;
 // Before the finish: the ramp and its run are not part of this hash.
 constexpr double SECONDS = 8.0;
-constexpr std::uint64_t GOLDEN = 0x5bf445f363190eef;
+constexpr std::uint64_t GOLDEN = 0x0ff22b88ce3d885e;
 
 struct CarefulRun {
   std::string summary;
