@@ -35,14 +35,14 @@ class PileHoverAnimation final : public platform::Component {
 
   int Seed() const { return _seed; }
   float StartPosY() const { return _startPosY; }
-  // Where the bob puts the object's local y at `gameSeconds`.
-  static float BobY(float startPosY, int seed, double gameSeconds);
 
  protected:
   void OnFirstFrame() override;
   void OnPhysicsStep() override;
 
  private:
+  // Where the bob puts the object's local y at `gameSeconds`.
+  static float BobY(float startPosY, int seed, double gameSeconds);
   void Bob();
 
   int _seed = 0;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "game/game_session.h"
 #include "platform/core/clock.h"
 #include "platform/core/object.h"
 #include "platform/ui/label.h"
@@ -101,6 +103,41 @@ TEST(FrameCounter, NotSwitchedOnItHidesItsLabelAndCountsNothing) {
   EXPECT_EQ(counter.Label().Text(), "authored");
   EXPECT_EQ(counter.Fps().frames, 0);
 }
+
+// The game's own scene: what the application's flags turn on shows over the start screen.
+struct SessionCase {
+  const char* name;
+  bool showFps;
+  bool debugKeys;
+  bool shown;
+};
+
+class FrameCounterInTheGame : public testing::TestWithParam<SessionCase> {};
+
+TEST_P(FrameCounterInTheGame, ShowsWithTheFlagOrTheDebugKeysOnly) {
+  const SessionCase& c = GetParam();
+  std::unique_ptr<GameSession> session =
+      GameSession::Open({.content = {.sourceDir = std::string(SLIMELINE_SOURCE_DIR) + "/content"},
+                         .keepPrefsInMemory = true,
+                         .debugKeys = c.debugKeys,
+                         .showFps = c.showFps});
+  ASSERT_TRUE(session) << "the game's content does not load";
+  platform::Scene& scene = session->GetScene();
+  for (int i = 0; i < 61; ++i) scene.Frame(1.0 / 60.0);
+  auto& label = Found(Found(scene.Find("Frame Counter/Text"), "the frame counter's label")
+                          .GetComponent<platform::Label>(),
+                      "Label of the frame counter");
+  EXPECT_EQ(label.IsActiveAndEnabled(), c.shown);
+  if (c.shown) {
+    EXPECT_EQ(label.Text(), "60");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FrameCounterInTheGame,
+                         testing::Values(SessionCase{"WithFps", true, false, true},
+                                         SessionCase{"WithTheDebugKeys", false, true, true},
+                                         SessionCase{"ForAPlayer", false, false, false}),
+                         named_cases::CaseName{});
 
 }  // namespace
 }  // namespace game
