@@ -7,6 +7,7 @@
 #include "game/debug/debug_keys.h"
 #include "game/game_checks.h"
 #include "game/game_types.h"
+#include "game/ui/fps_counter.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/data/registry.h"
@@ -45,6 +46,7 @@ std::unique_ptr<GameSession> GameSession::Open(const Options& options,
   platform::Scene& scene = session->GetScene();
   scene.System<platform::Prefs>().Attach(session->_prefs);
   scene.System<DebugKeysSwitch>().enabled = options.debugKeys;
+  scene.System<FrameCounterSwitch>().shown = options.showFps || options.debugKeys;
   scene.System<platform::AudioSystem>().Open(options.audio);
   // Made now rather than at their first use, which may fall in the middle of a run.
   scene.System<platform::Tweens>();

@@ -24,6 +24,7 @@ class GameSession {
     std::filesystem::path dataDir;   // --data-dir; empty: the player's data folder
     bool keepPrefsInMemory = false;  // tools and benchmarks: nothing is read or written
     bool debugKeys = false;          // --debug-keys: F2 fails the run, F3 cuts the body
+    bool showFps = false;            // --fps: the frame counter shows (the debug keys show it too)
     // The game's own sound device; tools and tests stay silent.
     platform::AudioDeviceKind audio = platform::AudioDeviceKind::None;
   };

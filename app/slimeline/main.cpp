@@ -108,6 +108,9 @@ int Run(int argc, char** argv) {
   cli.add_flag("--debug-keys,!--no-debug-keys", session.debugKeys,
                "F2 fails the running level, F3 cuts the body, F4 wins the level (default: on in "
                "the sanitized development build only)");
+  cli.add_flag("--fps", session.showFps,
+               "Show the frames drawn in the last second in the bottom-right corner (the debug "
+               "keys show it too)");
   cli.add_option("--size", size, "Window or screenshot size in pixels, WIDTHxHEIGHT")
       ->check([](const std::string& text) { return app::CheckSize(text, SIZE_HIGHEST); });
   cli.add_option("--safe-area", safeArea,

@@ -6,6 +6,7 @@
 #include "game/obstacles/head_collision_tracker.h"
 #include "game/obstacles/health_point.h"
 #include "game/obstacles/hide_after_player.h"
+#include "game/obstacles/idle_motions.h"
 #include "platform/data/registry.h"
 
 namespace game {
@@ -21,6 +22,13 @@ void RegisterObstacleTypes(platform::Registry& registry) {
   registry.Register<HealthPoint>("HealthPoint")
       .Field("_model", &HealthPoint::_model, platform::FieldFlags::Required)
       .Field("_pointText", &HealthPoint::_pointText);
+  registry.Register<PileHoverAnimation>("PileHoverAnimation");
+  registry.Register<HoverAnimation>("HoverAnimation")
+      .Field("_targetMove", &HoverAnimation::_targetMove, platform::Range{-100, 100})
+      .Field("_duration", &HoverAnimation::_duration, platform::Range{0, 3600});
+  registry.Register<PulseAnimation>("PulseAnimation")
+      .Field("_targetScale", &PulseAnimation::_targetScale, platform::Range{0, 100})
+      .Field("_duration", &PulseAnimation::_duration, platform::Range{0, 3600});
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/ui/screen_types.h"
 
+#include "game/ui/fps_counter.h"
 #include "game/ui/money_animation.h"
 #include "game/ui/process_panel.h"
 #include "game/ui/sound_toggle.h"
@@ -37,6 +38,7 @@ void RegisterScreenTypes(platform::Registry& registry) {
       .Field("_levelMoney", &WinPanel::_levelMoney, platform::FieldFlags::Required)
       .Field("_multiplyMoney", &WinPanel::_multiplyMoney, platform::FieldFlags::Required)
       .Field("_totalMoney", &WinPanel::_totalMoney, platform::FieldFlags::Required);
+  registry.Register<FPSCounter>("FPSCounter");
 }
 
 }  // namespace game

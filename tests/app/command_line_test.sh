@@ -155,6 +155,11 @@ grep -q 'result=fail' "$scratch/out" && fail "F2 fails the level without --debug
   --input-script "$scratch/f2.json" >"$scratch/out" 2>&1 || fail "a run with debug keys fails"
 grep -q 'result=fail' "$scratch/out" || fail "F2 does not fail the level with --debug-keys: $(tail -n 1 "$scratch/out")"
 
+# The frame counter is a flag of its own.
+"$game" --headless --seconds 2 --fps --no-debug-keys --data-dir "$scratch/fps" >"$scratch/out" 2>&1 \
+  || fail "--fps stops a headless run: $(cat "$scratch/out")"
+"$game" --help | grep -q -- '--fps' || fail "--help does not list --fps"
+
 # A stored balance beyond every int is kept at the largest one, never read wrapped round.
 mkdir -p "$scratch/rich"
 printf '{"format": "slimeline-prefs", "version": 1, "values": {"PlayerMoney": 18446744073709551615}}' >"$scratch/rich/prefs.json"

@@ -68,6 +68,12 @@ const Case CASES[] = {
      "/components/0/size/1: expected a number of at least 0, got -2"},
     {"MeshSegments", R"({"type": "MeshRenderer", "mesh": {"primitive": "sphere", "rings": 1e6}})",
      "/components/0/mesh/rings: expected a whole number from 2 to 256, got 1000000.0"},
+    {"HoverHeight", R"({"type": "HoverAnimation", "_targetMove": -1e6})",
+     "/components/0/_targetMove: expected a number from -100 to 100, got -1000000.0"},
+    {"NegativeHoverTime", R"({"type": "HoverAnimation", "_duration": -0.5})",
+     "/components/0/_duration: expected a number from 0 to 3600, got -0.5"},
+    {"PulseScale", R"({"type": "PulseAnimation", "_targetScale": 1e9})",
+     "/components/0/_targetScale: expected a number from 0 to 100, got 1000000000.0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Counts, ContentRanges, testing::ValuesIn(CASES), named_cases::CaseName{});

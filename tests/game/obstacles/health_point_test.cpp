@@ -35,11 +35,11 @@ class HealthPointTest : public testing::Test {
   }
 
   static platform::Transform& Model(platform::Object& pickup) {
-    return Found(pickup.FindChild("Model"), "object Model").GetTransform();
+    return Found(pickup.FindChild("Hover/Model"), "object Hover/Model").GetTransform();
   }
   static std::shared_ptr<platform::Material> Material(platform::Object& pickup) {
     return Found(Model(pickup).Owner().GetComponent<platform::MeshRenderer>(),
-                 "MeshRenderer on Model")
+                 "MeshRenderer on Hover/Model")
         .SharedMaterial();
   }
   // Runs until the runner has taken the near pickup.
@@ -55,10 +55,11 @@ class HealthPointTest : public testing::Test {
 };
 
 TEST_F(HealthPointTest, WaitsUntouchedForABodyAndIgnoresWhatHasNoTracker) {
-  const platform::Vec3 model = Model(*_near).Position();
+  // Local to the holder that bobs it: an untaken gem is not drawn anywhere.
+  const platform::Vec3 model = Model(*_near).LocalPosition();
   _level.Seconds(1.0);  // the prop has been in its trigger all along
   EXPECT_TRUE(Found(_near->GetComponent<HealthPoint>(), "HealthPoint on Near").IsCollisionable());
-  EXPECT_EQ(Model(*_near).Position(), model);
+  EXPECT_EQ(Model(*_near).LocalPosition(), model);
   RunToTheNearPickup();
   EXPECT_FALSE(Found(_near->GetComponent<HealthPoint>(), "HealthPoint on Near").IsCollisionable());
 }

@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint64_t SEED = 20261225;
 // Before the finish: the ramp and its run are not part of this hash.
 constexpr double SECONDS = 8.0;
-constexpr std::uint64_t GOLDEN = 0x819e25d1015bfa3f;
+constexpr std::uint64_t GOLDEN = 0xa16c78591e25babf;
 
 struct CarefulRun {
   std::string summary;
