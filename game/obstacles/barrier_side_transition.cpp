@@ -17,17 +17,7 @@ void BarrierSideTransition::OnFirstFrame() {
   }
 }
 
-void BarrierSideTransition::Launch() { StartRoutine(SlideForEver(!_startOnLeftSide)); }
-
-platform::Routine BarrierSideTransition::SlideForEver(bool towardLeft) {
-  for (;;) {
-    SlideToward(towardLeft);
-    // The slide's tween ends as this wait does; the pause then runs at the far end.
-    co_await platform::Wait{_transitDuration};
-    co_await platform::Wait{_pauseDuration};
-    towardLeft = !towardLeft;
-  }
-}
+void BarrierSideTransition::Launch() { SlideToward(!_startOnLeftSide); }
 
 void BarrierSideTransition::SlideToward(bool left) {
   platform::Transform* object = _transitionObject.Get();
@@ -36,7 +26,16 @@ void BarrierSideTransition::SlideToward(bool left) {
   GetScene()
       .System<platform::Tweens>()
       .MoveTo(*object, point->Position(), _transitDuration)
-      .SetEase(platform::EaseType::InOutBack);
+      .SetEase(platform::EaseType::InOutBack)
+      .SetLink(*this)
+      .OnComplete([this, left] { PauseThenSlide(!left); });
+}
+
+void BarrierSideTransition::PauseThenSlide(bool left) {
+  GetScene()
+      .System<platform::Tweens>()
+      .DelayedCall(_pauseDuration, [this, left] { SlideToward(left); })
+      .SetLink(*this);
 }
 
 void BarrierSideTransition::OnDestroyed() {

@@ -5,7 +5,6 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/life.h"
-#include "platform/core/routine.h"
 #include "platform/data/registry.h"
 
 namespace platform {
@@ -28,9 +27,10 @@ class BarrierSideTransition final : public platform::Component {
 
  private:
   friend void RegisterMovingBarrierTypes(platform::Registry& registry);
-  // One routine for the whole back and forth: a fresh coroutine per pause would allocate.
-  platform::Routine SlideForEver(bool towardLeft);
+  // The slide's tween and the pause after it; the pause is a delayed call rather than a routine,
+  // whose coroutine would be allocated at every end.
   void SlideToward(bool left);
+  void PauseThenSlide(bool left);
 
   bool _startOnLeftSide = true;
   float _transitDuration = 1.0f;

@@ -15,22 +15,19 @@ void SwingingBarrier::OnFirstFrame() {
   }
 }
 
-void SwingingBarrier::Launch() { StartRoutine(Swing()); }
+void SwingingBarrier::Launch() { SwingHalf(); }
 
-platform::Routine SwingingBarrier::Swing() {
-  for (;;) {
-    const platform::Vec3 axis = AxisVector(_axis);
-    const bool out = _moveTo;
-    const platform::Vec3 target = out ? _startRotation + axis * _angle : _startRotation;
-    const float duration = out ? _durationTo : _durationFrom;
-    const float pause = out ? _pauseEnd : _pauseStart;
-    GetScene()
-        .System<platform::Tweens>()
-        .LocalRotateTo(GetTransform(), target, duration, platform::RotateMode::Shortest)
-        .SetEase(out ? _easeTo : _easeFrom);
-    _moveTo = !_moveTo;
-    co_await platform::Wait{duration + pause};
-  }
+void SwingingBarrier::SwingHalf() {
+  const platform::Vec3 axis = AxisVector(_axis);
+  const bool out = _moveTo;
+  const platform::Vec3 target = out ? _startRotation + axis * _angle : _startRotation;
+  const float duration = out ? _durationTo : _durationFrom;
+  const float pause = out ? _pauseEnd : _pauseStart;
+  platform::Tweens& tweens = GetScene().System<platform::Tweens>();
+  tweens.LocalRotateTo(GetTransform(), target, duration, platform::RotateMode::Shortest)
+      .SetEase(out ? _easeTo : _easeFrom);
+  _moveTo = !_moveTo;
+  tweens.DelayedCall(duration + pause, [this] { SwingHalf(); }).SetLink(*this);
 }
 
 void SwingingBarrier::OnDestroyed() {

@@ -7,7 +7,6 @@
 #include "platform/core/event.h"
 #include "platform/core/life.h"
 #include "platform/core/math.h"
-#include "platform/core/routine.h"
 #include "platform/data/registry.h"
 #include "platform/tween/ease.h"
 
@@ -30,8 +29,9 @@ class SwingingBarrier final : public platform::Component {
 
  private:
   friend void RegisterMovingBarrierTypes(platform::Registry& registry);
-  // One routine for the whole swing: a fresh coroutine per half would allocate every swing.
-  platform::Routine Swing();
+  // One half of the swing, out or back; the next one follows its duration and pause. Timed by a
+  // delayed call rather than a routine, whose coroutine would be allocated on every launch.
+  void SwingHalf();
 
   RotationAxis _axis = RotationAxis::y;
   platform::Ref<BarrierActivator> _activator;
