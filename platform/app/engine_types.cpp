@@ -6,6 +6,7 @@
 #include "platform/path/path_types.h"
 #include "platform/physics/physics_types.h"
 #include "platform/render/render_types.h"
+#include "platform/tween/tween_types.h"
 #include "platform/ui/ui_types.h"
 
 namespace platform {
@@ -18,6 +19,7 @@ void RegisterEngineTypes(Registry& registry) {
   RegisterRenderTypes(registry);
   RegisterAnimTypes(registry);
   RegisterAudioTypes(registry);
+  RegisterTweenTypes(registry);
 }
 
 }  // namespace platform

@@ -112,7 +112,7 @@ code=$?
 grep -q 'runner.json:[0-9]*: .*_partsOnStick: .*ParticleSystem' "$scratch/out" \
   || fail "a component reference of the wrong type is not reported at its place: $(cat "$scratch/out")"
 
-"$game" --headless --autoplay --level 7 >"$scratch/out" 2>&1
+"$game" --headless --autoplay --level 99 >"$scratch/out" 2>&1
 code=$?
 [[ $code == 2 ]] || fail "--level past the list exits $code, not 2"
 "$game" --headless --autoplay --level 2 --seconds 60 >"$scratch/out" 2>&1 || fail "autoplay of level 2 fails"

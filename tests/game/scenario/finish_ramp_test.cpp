@@ -99,7 +99,8 @@ TEST_P(FinishRamp, TheBotClimbsToTheTopAndTheReachedStagesGlow) {
 INSTANTIATE_TEST_SUITE_P(Levels, FinishRamp,
                          testing::Values(LevelCase{"Level1", 0}, LevelCase{"Level2", 1},
                                          LevelCase{"Level3", 2}, LevelCase{"Level4", 3},
-                                         LevelCase{"Level5", 4}),
+                                         LevelCase{"Level5", 4}, LevelCase{"Level6", 5},
+                                         LevelCase{"Level7", 6}, LevelCase{"Level8", 7}),
                          named_cases::CaseName{});
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST_P(EveryLevel, AutoplayWinsIt) {
             GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstLoop, EveryLevel, testing::Values(0, 1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(FirstLoop, EveryLevel, testing::Values(0, 1, 2, 3, 4, 5, 6, 7));
 
 }  // namespace
 }  // namespace game
