@@ -1,12 +1,68 @@
 #include "platform/core/routine.h"
 
 #include <algorithm>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define SLIMELINE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define SLIMELINE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define SLIMELINE_POISON(p, n) ((void)(p), (void)(n))
+#define SLIMELINE_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 #include "platform/core/assert.h"
 #include "platform/core/clock.h"
 #include "platform/core/component.h"
 
 namespace platform {
+
+namespace {
+
+// Coroutine frames by size, in steps of FRAME_STEP bytes up to MAX_POOLED_FRAME; larger ones go
+// straight to the heap. A freed frame holds the link to the next free one of its size.
+constexpr std::size_t FRAME_STEP = 64;
+constexpr std::size_t MAX_POOLED_FRAME = 4096;
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+FreeFrame*& FreeFrames(std::size_t size) {
+  static FreeFrame* lists[MAX_POOLED_FRAME / FRAME_STEP] = {};
+  return lists[(size - 1) / FRAME_STEP];
+}
+
+std::size_t RoundedFrame(std::size_t size) {
+  return (size + FRAME_STEP - 1) / FRAME_STEP * FRAME_STEP;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  if (size == 0 || size > MAX_POOLED_FRAME) return ::operator new(size);
+  FreeFrame*& free = FreeFrames(size);
+  if (FreeFrame* frame = free) {
+    SLIMELINE_UNPOISON(frame, RoundedFrame(size));
+    free = frame->next;
+    return frame;
+  }
+  return ::operator new(RoundedFrame(size));
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  if (!frame) return;
+  if (size == 0 || size > MAX_POOLED_FRAME) {
+    ::operator delete(frame);
+    return;
+  }
+  FreeFrame*& free = FreeFrames(size);
+  free = new (frame) FreeFrame{free};
+  // A routine's frame used after its end is still caught by the address sanitizer.
+  SLIMELINE_POISON(static_cast<char*>(frame) + sizeof(FreeFrame),
+                   RoundedFrame(size) - sizeof(FreeFrame));
+}
 
 void Wait::await_suspend(Routine::Handle handle) const noexcept {
   auto& promise = handle.promise();

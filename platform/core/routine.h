@@ -29,6 +29,10 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
+    // Frames are kept for reuse once done: a routine started in the middle of a run allocates
+    // nothing when one of its size has run before. Main thread only, as routines are.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     RoutineScheduler* scheduler = nullptr;
     double resumeAt = 0.0;  // game time; a NextFrame wait uses resumeFrame instead

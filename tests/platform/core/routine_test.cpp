@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -48,6 +49,26 @@ struct Fixture {
     for (int i = 0; i < frames; ++i) scene.Frame(FRAME);
   }
 };
+
+Routine Nap(float seconds) { co_await Wait{seconds}; }
+
+TEST(Routine, AFinishedRoutinesFrameIsReusedByTheNext) {
+  // A routine started mid-run must not allocate: the same frame comes back.
+  void* first = nullptr;
+  {
+    Routine nap = Nap(1.0f);
+    first = nap.Release().address();
+    Routine::Handle::from_address(first).destroy();
+  }
+  // The heap would hand the freed block to the next allocation of its size; these take it.
+  std::vector<std::unique_ptr<char[]>> decoys;
+  for (std::size_t size = 16; size <= 1024; size += 16)
+    decoys.push_back(std::make_unique<char[]>(size));
+  Routine again = Nap(2.0f);
+  Routine::Handle handle = again.Release();
+  EXPECT_EQ(handle.address(), first);
+  handle.destroy();
+}
 
 TEST(Routine, FirstStepRunsAtOnceThenWaitsGameSeconds) {
   Fixture f;
