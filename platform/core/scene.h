@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -160,7 +159,14 @@ class Scene {
   };
   std::vector<DelayedDestroy> _delayedDestroys;
   std::vector<std::string> _layers;
-  std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> _systems;
+  // Keyed by an address unique to each system type: systems are looked up many times a frame,
+  // and comparing type_info may compare their names.
+  template <class T>
+  static const void* SystemKey() {
+    static const char key = 0;
+    return &key;
+  }
+  std::vector<std::pair<const void*, std::unique_ptr<SceneSystem>>> _systems;
 
   friend class Transform;
   friend class Object;
@@ -175,14 +181,14 @@ T& Scene::System() {
   const auto after = std::find_if(_systems.begin(), _systems.end(), [&](const auto& entry) {
     return entry.second->Order() > ref.Order();
   });
-  _systems.emplace(after, std::type_index(typeid(T)), std::move(system));
+  _systems.emplace(after, SystemKey<T>(), std::move(system));
   return ref;
 }
 
 template <class T>
 T* Scene::FindSystem() const {
   for (const auto& [type, system] : _systems) {
-    if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+    if (type == SystemKey<T>()) return static_cast<T*>(system.get());
   }
   return nullptr;
 }
