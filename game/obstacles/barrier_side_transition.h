@@ -27,8 +27,7 @@ class BarrierSideTransition final : public platform::Component {
 
  private:
   friend void RegisterMovingBarrierTypes(platform::Registry& registry);
-  // The slide's tween and the pause after it; the pause is a delayed call rather than a routine,
-  // whose coroutine would be allocated at every end.
+  // The slide's tween and the pause after it (a delayed call on the tweens' clock).
   void SlideToward(bool left);
   void PauseThenSlide(bool left);
 
