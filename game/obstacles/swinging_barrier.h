@@ -29,8 +29,8 @@ class SwingingBarrier final : public platform::Component {
 
  private:
   friend void RegisterMovingBarrierTypes(platform::Registry& registry);
-  // One half of the swing, out or back; the next one follows its duration and pause (a delayed
-  // call on the tweens' clock, so that it ends with the tweens of this barrier).
+  // One half of the swing, out or back; the next one follows its duration and pause, through a
+  // delayed call.
   void SwingHalf();
 
   RotationAxis _axis = RotationAxis::y;
