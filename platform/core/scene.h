@@ -163,8 +163,8 @@ class Scene {
   // and comparing type_info may compare their names.
   template <class T>
   static const void* SystemKey() {
-    static const char key = 0;
-    return &key;
+    static const char KEY = 0;
+    return &KEY;
   }
   std::vector<std::pair<const void*, std::unique_ptr<SceneSystem>>> _systems;
 
