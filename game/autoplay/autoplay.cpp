@@ -26,34 +26,15 @@ namespace {
 // in flight land before the quit hooks run.
 constexpr double AFTER_WIN_SECONDS = 3.0;
 
-// Of a finish jump's duration, the part before its peak: the out-quad ease reaches half its
-// course (the sine's top) at 1 − √½ of the time.
-constexpr float JUMP_PEAK_FRACTION = 0.29289322f;
-
 bool OnTheFinishRun() {
   const Player* player = Player::Default();
   return player && player->IsFinishMode() && !player->IsWin();
 }
 
-// True when the runner is about to meet a step it cannot pay for: tapping now puts the jump's
-// peak over the step's edge.
-bool ShouldJump() {
-  const Player* player = Player::Default();
-  const Finish* finish = Finish::Default();
-  const GameDataMain* tuning = GameDataMain::Default();
-  if (!OnTheFinishRun() || !finish || !tuning || !player->IsMoving()) return false;
-  const UserControll* controller = player->GetComponentInChildren<UserControll>();
-  if (!controller || controller->IsJumping()) return false;
-  if (player->height > UserControll::FINISH_HEIGHT_FLOOR) return false;
-  const std::optional<float> toNext = finish->DistanceToNextStage();
-  if (!toNext) return false;
-  const float leadIn = tuning->playerFinishJumpDistance * JUMP_PEAK_FRACTION;
-  return *toNext <= leadIn;
-}
-
 // The bot's hands: taps the start button once the start screen is up, then holds a finger on
 // the in-run screen and sways it from side to side, so the body bends as a player's would. On the
-// finish it lifts the finger and taps to jump over each step its body can no longer pay for.
+// finish it lifts the finger and never jumps: it pays each step with its height, so it climbs as
+// far as what it picked up on the road carries it (a careful player's jumps climb higher).
 class AutoplayInput final : public platform::InputSource {
  public:
   explicit AutoplayInput(platform::Scene& scene) : _scene(scene) {}
@@ -109,12 +90,7 @@ class AutoplayInput final : public platform::InputSource {
                        .position = _lastPosition,
                        .delta = platform::Vec2(0.0f)};
       _holding = false;
-      return frame;
     }
-    if (!ShouldJump()) return frame;
-    const platform::Vec2 screen = _scene.System<platform::Canvas>().ScreenSize();
-    frame.pointer = platform::PointerState::Tap(screen * platform::Vec2(0.5f, 0.6f));
-    _lastPosition = frame.pointer.position;
     return frame;
   }
 

@@ -1,12 +1,14 @@
 // Every shipped level played by the bot to its win: the runner goes on up the finish ramp, the
 // finish answers which stage it is over, the stages it reaches glow, and a bot that jumps each
 // step it cannot pay for wins on the top stage, where the chest opens.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "game/autoplay/autoplay.h"
+#include "game/control/user_controll.h"
 #include "game/core/level_manager.h"
 #include "game/finish/finish.h"
 #include "game/game_session.h"
@@ -14,6 +16,8 @@
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script_file.h"
 #include "platform/path/path_follower.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -32,7 +36,8 @@ struct LevelCase {
 
 class FinishRamp : public testing::TestWithParam<LevelCase> {};
 
-TEST_P(FinishRamp, TheBotClimbsToTheTopAndTheReachedStagesGlow) {
+// Each level's careful run jumps the steps it cannot pay for and so reaches the top.
+TEST_P(FinishRamp, ACarefulRunClimbsToTheTopAndTheReachedStagesGlow) {
   platform::LogCapture log;
   std::unique_ptr<GameSession> session =
       GameSession::Open({.content = {.sourceDir = std::string(SLIMELINE_SOURCE_DIR) + "/content"},
@@ -66,7 +71,15 @@ TEST_P(FinishRamp, TheBotClimbsToTheTopAndTheReachedStagesGlow) {
     EXPECT_GT(glow(*finish, static_cast<std::size_t>(stage)), 0.0f);
     EXPECT_EQ(glow(*finish, 9), 0.0f);
   };
-  const AutoplayReport report = RunAutoplay(scene, {.betweenFrames = midRamp});
+  std::string error;
+  auto script = platform::LoadInputScript(fmt::format("{}/docs/scripts/careful_level{}.json",
+                                                      SLIMELINE_SOURCE_DIR, GetParam().index + 1),
+                                          error);
+  ASSERT_TRUE(script) << error;
+  scene.System<platform::Input>().SetSource(
+      std::make_unique<platform::InputScript>(std::move(*script)));
+  const AutoplayReport report =
+      RunAutoplay(scene, {.keepSceneInput = true, .betweenFrames = midRamp});
   EXPECT_TRUE(seenMidRamp);
   ASSERT_EQ(report.result, "win");
   EXPECT_EQ(report.stage, 10);
@@ -93,6 +106,30 @@ TEST_P(FinishRamp, TheBotClimbsToTheTopAndTheReachedStagesGlow) {
   for (const platform::LogRecord& record : log.Records()) {
     EXPECT_NE(record.level, platform::LogLevel::Error) << record.id << ": " << record.text;
     EXPECT_NE(record.level, platform::LogLevel::Warning) << record.id << ": " << record.text;
+  }
+}
+
+// The bot never jumps: it pays each step with its height and wins where that runs out (or on the
+// top), below or level with the careful run.
+TEST_P(FinishRamp, TheBotPaysEveryStepAndWinsWhereItsHeightRunsOut) {
+  std::unique_ptr<GameSession> session =
+      GameSession::Open({.content = {.sourceDir = std::string(SLIMELINE_SOURCE_DIR) + "/content"},
+                         .keepPrefsInMemory = true});
+  ASSERT_TRUE(session) << "the game's content does not load";
+  Found(LevelManager::Default(), "LevelManager").SelectLevel(GetParam().index, false);
+  bool jumped = false;
+  const auto watch = [&] {
+    const Player* runner = Player::Default();
+    const auto* control = runner ? runner->GetComponentInChildren<UserControll>() : nullptr;
+    jumped = jumped || (control && control->IsJumping());
+  };
+  const AutoplayReport report = RunAutoplay(session->GetScene(), {.betweenFrames = watch});
+  ASSERT_EQ(report.result, "win");
+  EXPECT_FALSE(jumped);
+  EXPECT_GE(report.stage, 1);
+  const Player& runner = Found(Player::Default(), "Player");
+  if (report.stage < 10) {
+    EXPECT_LE(runner.height, UserControll::FINISH_HEIGHT_FLOOR + 1e-4f);
   }
 }
 
