@@ -3,6 +3,7 @@
 #include "game/ui/fps_counter.h"
 #include "game/ui/money_animation.h"
 #include "game/ui/process_panel.h"
+#include "game/ui/road_progress.h"
 #include "game/ui/sound_toggle.h"
 #include "game/ui/start_fail_panels.h"
 #include "game/ui/win_panel.h"
@@ -28,6 +29,9 @@ void RegisterScreenTypes(platform::Registry& registry) {
       .Field("_finishTutorial", &ProcessPanel::_finishTutorial, platform::FieldFlags::Required)
       .Field("_levelTitle", &ProcessPanel::_levelTitle, platform::FieldFlags::Required)
       .Field("_moneyText", &ProcessPanel::_moneyText, platform::FieldFlags::Required);
+  registry.Register<RoadProgressBar>("RoadProgressBar")
+      .Field("_fill", &RoadProgressBar::_fill, platform::FieldFlags::Required)
+      .Field("_finishMark", &RoadProgressBar::_finishMark, platform::FieldFlags::Required);
   registry.Register<MoneyAnimation>("MoneyAnimation")
       .Field("_moneyTarget", &MoneyAnimation::_moneyTarget, platform::FieldFlags::Required)
       .Field("_moneyImage", &MoneyAnimation::_moneyImage, platform::FieldFlags::Required);
