@@ -48,6 +48,7 @@ void RegisterCoreTypes(platform::Registry& registry) {
              platform::FieldFlags::Required);
   registry.Register<Panel>("Panel")
       .Field("_hideOnStart", &Panel::_hideOnStart)
+      .Field("_hidesWorldLabels", &Panel::_hidesWorldLabels)
       .Field("_animDuration", &Panel::_animDuration, NON_NEGATIVE);
   registry.Register<UIManager>("UIManager")
       .Field("_startPanel", &UIManager::_startPanel, platform::FieldFlags::Required)

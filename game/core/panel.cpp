@@ -3,6 +3,7 @@
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/canvas.h"
 
 namespace game {
 
@@ -14,6 +15,20 @@ void Panel::OnFirstFrame() {
   _group = GetComponent<platform::CanvasGroup>();
   Owner().SetActive(!_hideOnStart);
   Group().SetBlocksRaycasts(!_hideOnStart);
+  HoldWorldLabels(!_hideOnStart);
+}
+
+void Panel::HoldWorldLabels(bool hidden) {
+  if (!_hidesWorldLabels || hidden == _holdingWorldLabels) return;
+  _holdingWorldLabels = hidden;
+  auto* canvas = GetScene().FindSystem<platform::Canvas>();
+  if (!canvas) canvas = hidden ? &GetScene().System<platform::Canvas>() : nullptr;
+  if (!canvas) return;
+  if (hidden) {
+    canvas->HideWorldLabels();
+  } else {
+    canvas->ShowWorldLabels();
+  }
 }
 
 platform::CanvasGroup& Panel::Group() {
@@ -28,6 +43,7 @@ void Panel::ShowPanel() {
   StopFades();
   Owner().SetActive(true);
   onPanelShow.Invoke();
+  HoldWorldLabels(true);
   Group().SetAlpha(0.0f);
   Group().SetBlocksRaycasts(true);
   auto& tweens = GetScene().System<platform::Tweens>();
@@ -44,6 +60,7 @@ void Panel::ShowPanel() {
 void Panel::HidePanel() {
   StopFades();
   onPanelHide.Invoke();
+  HoldWorldLabels(false);
   GetTransform().SetLocalScale(platform::Vec3(1.0f));
   Group().SetBlocksRaycasts(false);
   platform::Ref<platform::CanvasGroup> group = _group;

@@ -26,6 +26,7 @@ class Panel final : public platform::Component {
  protected:
   void OnCreate() override;
   void OnFirstFrame() override;
+  void OnDestroyed() override { HoldWorldLabels(false); }
 
  private:
   friend void RegisterCoreTypes(platform::Registry& registry);
@@ -35,7 +36,12 @@ class Panel final : public platform::Component {
   // in leaves it hidden and inactive.
   void StopFades();
 
+  // Covers the world's floating labels while shown (a screen that dims the game).
+  void HoldWorldLabels(bool hidden);
+
   bool _hideOnStart = false;
+  bool _hidesWorldLabels = false;
+  bool _holdingWorldLabels = false;
   float _animDuration = 0.25f;
   platform::Ref<platform::CanvasGroup> _group;
 };

@@ -107,7 +107,7 @@ void Canvas::RemoveWorldLabel(WorldLabel& label) { std::erase(_worldLabels, &lab
 
 void Canvas::BuildWorldLabels(DrawBuilder& builder) {
   _worldDraws.clear();
-  if (_worldLabels.empty()) return;
+  if (_worldLabels.empty() || WorldLabelsHidden()) return;
   const std::optional<WorldLabel::View> view = WorldLabel::MainView(_scene, _screenSize);
   if (!view) return;
   const UiResources& resources = Resources();

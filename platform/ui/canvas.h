@@ -29,8 +29,9 @@ class WorldLabel;
 //
 // Each frame: EarlyFrame raises pointer events from Input::Pointer() (laying out first while the
 // pointer is pressed); LateFrame lays out again, after the game has moved things, and builds the
-// draw list, once it is drawn (an undrawn canvas lays out only for the pointer). Its LateFrame runs after the tweens' and the camera's
-// (SystemOrder::Interface), so the list shows this frame's values.
+// draw list, once it is drawn (an undrawn canvas lays out only for the pointer). Its LateFrame runs
+// after the tweens' and the camera's (SystemOrder::Interface), so the list shows this frame's
+// values.
 class Canvas final : public SceneSystem {
  public:
   SystemOrder Order() const override { return SystemOrder::Interface; }
@@ -54,6 +55,16 @@ class Canvas final : public SceneSystem {
   float SafeAreaTop() const { return _safeTop; }
   float SafeAreaBottom() const { return _safeBottom; }
   void SetSafeArea(float topPixels, float bottomPixels);
+  // While at least one holder is left, the labels that float in the world are not drawn (a
+  // screen that dims the world covers them). Each call to HideWorldLabels wants one to
+  // ShowWorldLabels.
+  void HideWorldLabels() { ++_worldLabelHolds; }
+  void ShowWorldLabels() {
+    if (_worldLabelHolds > 0) --_worldLabelHolds;
+  }
+  bool WorldLabelsHidden() const { return _worldLabelHolds > 0; }
+  // World labels in the last draw list.
+  std::size_t WorldLabelsDrawn() const { return _worldDraws.size(); }
 
   // Screen pixels per canvas unit.
   float ScaleFactor() const { return _scale; }
@@ -133,6 +144,7 @@ class Canvas final : public SceneSystem {
   DrawList2D _drawList;
   bool _drawListWanted = false;
   bool _drawListStale = true;  // the scene has changed since it was built
+  int _worldLabelHolds = 0;
 
   // The pointer's press and drag, held by the handlers that took them.
   Ref<Component> _pressTarget;
