@@ -7,23 +7,26 @@
 
 namespace game {
 
+const platform::Material* SmoothBallController::BallMaterial() const {
+  const platform::MeshRenderer* renderer = _renderer.Get();
+  return renderer ? renderer->MaterialFor(0) : nullptr;
+}
+
 void SmoothBallController::OnFirstFrame() {
   platform::MeshRenderer* renderer = GetComponent<platform::MeshRenderer>();
-  const std::shared_ptr<platform::Material> shared =
-      renderer ? renderer->SharedMaterial() : nullptr;
-  if (!shared) {
+  if (!renderer || !renderer->GetMaterial()) {
     platform::LogWarning("ball.no_material",
                          "'{}' has a SmoothBallController but no MeshRenderer with a material; "
                          "it does not lean",
                          Owner().Name());
     return;
   }
-  _material = shared->Clone();
-  renderer->SetSharedMaterial(_material);
+  _renderer = *renderer;
 }
 
 void SmoothBallController::OnPhysicsStep() {
-  platform::Material* material = _material.get();
+  platform::MeshRenderer* renderer = _renderer.Get();
+  platform::Material* material = renderer ? renderer->GetMaterial() : nullptr;
   const platform::Transform* target = _smoothTarget.Get();
   if (!material || !target) return;
   const platform::Vec3 offset = target->Position() - GetTransform().Position();

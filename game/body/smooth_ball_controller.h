@@ -1,13 +1,12 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/core/component.h"
 #include "platform/core/life.h"
 #include "platform/core/transform.h"
 
 namespace platform {
 class Material;
+class MeshRenderer;
 class Registry;
 }  // namespace platform
 
@@ -20,7 +19,7 @@ namespace game {
 class SmoothBallController final : public platform::Component {
  public:
   // The material this ball draws with, or nullptr before the first frame or with no renderer.
-  const platform::Material* BallMaterial() const { return _material.get(); }
+  const platform::Material* BallMaterial() const;
 
   static constexpr const char* SQUISH_OFFSET = "_SquishOffset";
 
@@ -32,7 +31,7 @@ class SmoothBallController final : public platform::Component {
   friend void RegisterBodyTypes(platform::Registry& registry);
 
   platform::Ref<platform::Transform> _smoothTarget;
-  std::shared_ptr<platform::Material> _material;
+  platform::Ref<platform::MeshRenderer> _renderer;  // set once it has a material of its own
 };
 
 }  // namespace game

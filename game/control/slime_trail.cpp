@@ -14,8 +14,8 @@ void SlimeTrail::OnFirstFrame() { _particles = GetComponent<platform::ParticleSy
 void SlimeTrail::OnEnabled() { Subscribe(); }
 
 void SlimeTrail::Subscribe() {
-  // One subscription for the trail's whole life, dropped with it: enabling it again changes
-  // nothing a player could see, and no control change can reach a destroyed trail.
+  // One subscription for the trail's whole life (owned by the trail, so the event drops it when
+  // the trail goes): enabling it again changes nothing a player could see.
   if (_subscribed) return;
   if (!_controll) _controll = GetComponentInParent<UserControll>();
   UserControll* controll = _controll.Get();
@@ -23,11 +23,6 @@ void SlimeTrail::Subscribe() {
   controll->onControllableChange.Subscribe(*this,
                                            [this](bool arg) { HandleOnControllabeChange(arg); });
   _subscribed = true;
-}
-
-void SlimeTrail::OnDestroyed() {
-  if (UserControll* controll = _controll.Get())
-    controll->onControllableChange.UnsubscribeAll(*this);
 }
 
 void SlimeTrail::OnFrame() {

@@ -31,7 +31,6 @@ class SlimeTrail final : public platform::Component {
   void OnFirstFrame() override;
   void OnEnabled() override;
   void OnFrame() override;
-  void OnDestroyed() override;
 
  private:
   friend void RegisterControlTypes(platform::Registry& registry);

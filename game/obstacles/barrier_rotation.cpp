@@ -3,19 +3,16 @@
 #include <cmath>
 
 #include "platform/core/clock.h"
+#include "platform/core/math.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 
 namespace game {
 
-namespace {
-constexpr float FULL_TURN = 6.2831855f;
-}  // namespace
-
 platform::Vec2 BarrierRotation::RingPosition(int index, int count, float radius, float speed,
                                              float seconds) {
   const float angle =
-      FULL_TURN / static_cast<float>(count) * static_cast<float>(index) + seconds * speed;
+      2.0f * platform::PI / static_cast<float>(count) * static_cast<float>(index) + seconds * speed;
   return {std::sin(angle) * radius, std::cos(angle) * radius};
 }
 

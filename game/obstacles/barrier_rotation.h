@@ -6,7 +6,6 @@
 #include "platform/core/component.h"
 #include "platform/core/life.h"
 #include "platform/core/math.h"
-#include "platform/data/registry.h"
 
 namespace platform {
 class Transform;

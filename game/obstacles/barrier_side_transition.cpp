@@ -11,7 +11,7 @@ void BarrierSideTransition::OnFirstFrame() {
     object->SetPosition(start->Position());
   }
   if (BarrierActivator* activator = _activator.Get()) {
-    _launchSubscription = activator->onTriggered.Subscribe(*this, [this] { Launch(); });
+    activator->onTriggered.Subscribe(*this, [this] { Launch(); });
   } else {
     Launch();
   }
@@ -36,12 +36,6 @@ void BarrierSideTransition::PauseThenSlide(bool left) {
       .System<platform::Tweens>()
       .DelayedCall(_pauseDuration, [this, left] { SlideToward(left); })
       .SetLink(*this);
-}
-
-void BarrierSideTransition::OnDestroyed() {
-  if (BarrierActivator* activator = _activator.Get()) {
-    activator->onTriggered.Unsubscribe(_launchSubscription);
-  }
 }
 
 }  // namespace game

@@ -3,9 +3,7 @@
 #include "game/obstacles/barrier_activator.h"
 #include "game/obstacles/obstacle_types.h"
 #include "platform/core/component.h"
-#include "platform/core/event.h"
 #include "platform/core/life.h"
-#include "platform/data/registry.h"
 
 namespace platform {
 class Transform;
@@ -23,7 +21,6 @@ class BarrierSideTransition final : public platform::Component {
 
  protected:
   void OnFirstFrame() override;
-  void OnDestroyed() override;
 
  private:
   friend void RegisterMovingBarrierTypes(platform::Registry& registry);
@@ -38,7 +35,6 @@ class BarrierSideTransition final : public platform::Component {
   platform::Ref<platform::Transform> _rightPoint;
   platform::Ref<platform::Transform> _transitionObject;
   platform::Ref<BarrierActivator> _activator;
-  platform::SubscriptionId _launchSubscription = 0;
 };
 
 }  // namespace game

@@ -12,7 +12,7 @@ void RotationBarrier::OnFirstFrame() {
     barrier->onCollision.Subscribe(*this, [this] { StopRotation(); });
   }
   if (BarrierActivator* activator = _activator.Get()) {
-    _launchSubscription = activator->onTriggered.Subscribe(*this, [this] { Launch(); });
+    activator->onTriggered.Subscribe(*this, [this] { Launch(); });
   } else {
     _curentSpeed = _speed;
   }
@@ -33,12 +33,6 @@ void RotationBarrier::StopRotation() {
       .FloatTo([this] { return _curentSpeed; }, [this](float v) { _curentSpeed = v; }, 0.0f,
                WIND_DOWN_SECONDS)
       .SetTarget(*this);
-}
-
-void RotationBarrier::OnDestroyed() {
-  if (BarrierActivator* activator = _activator.Get()) {
-    activator->onTriggered.Unsubscribe(_launchSubscription);
-  }
 }
 
 }  // namespace game

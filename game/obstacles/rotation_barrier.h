@@ -5,9 +5,7 @@
 #include "game/obstacles/barrier_motion_axis.h"
 #include "game/obstacles/obstacle_types.h"
 #include "platform/core/component.h"
-#include "platform/core/event.h"
 #include "platform/core/life.h"
-#include "platform/data/registry.h"
 
 namespace game {
 
@@ -32,7 +30,6 @@ class RotationBarrier final : public platform::Component {
  protected:
   void OnFirstFrame() override;
   void OnPhysicsStep() override;
-  void OnDestroyed() override;
 
  private:
   friend void RegisterMovingBarrierTypes(platform::Registry& registry);
@@ -44,7 +41,6 @@ class RotationBarrier final : public platform::Component {
   bool _stoped = false;
   float _curentSpeed = 0.0f;
   platform::Ref<Barrier> _barrier;
-  platform::SubscriptionId _launchSubscription = 0;
 };
 
 }  // namespace game

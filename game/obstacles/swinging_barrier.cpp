@@ -9,7 +9,7 @@ namespace game {
 void SwingingBarrier::OnFirstFrame() {
   _startRotation = platform::EulerAngles(GetTransform().LocalRotation());
   if (BarrierActivator* activator = _activator.Get()) {
-    _launchSubscription = activator->onTriggered.Subscribe(*this, [this] { Launch(); });
+    activator->onTriggered.Subscribe(*this, [this] { Launch(); });
   } else {
     Launch();
   }
@@ -28,12 +28,6 @@ void SwingingBarrier::SwingHalf() {
       .SetEase(out ? _easeTo : _easeFrom);
   _moveTo = !_moveTo;
   tweens.DelayedCall(duration + pause, [this] { SwingHalf(); }).SetLink(*this);
-}
-
-void SwingingBarrier::OnDestroyed() {
-  if (BarrierActivator* activator = _activator.Get()) {
-    activator->onTriggered.Unsubscribe(_launchSubscription);
-  }
 }
 
 }  // namespace game

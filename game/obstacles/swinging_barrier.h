@@ -4,10 +4,8 @@
 #include "game/obstacles/barrier_motion_axis.h"
 #include "game/obstacles/obstacle_types.h"
 #include "platform/core/component.h"
-#include "platform/core/event.h"
 #include "platform/core/life.h"
 #include "platform/core/math.h"
-#include "platform/data/registry.h"
 #include "platform/tween/ease.h"
 
 namespace game {
@@ -25,7 +23,6 @@ class SwingingBarrier final : public platform::Component {
 
  protected:
   void OnFirstFrame() override;
-  void OnDestroyed() override;
 
  private:
   friend void RegisterMovingBarrierTypes(platform::Registry& registry);
@@ -44,7 +41,6 @@ class SwingingBarrier final : public platform::Component {
   platform::EaseType _easeFrom = platform::DEFAULT_EASE;
   bool _moveTo = true;
   platform::Vec3 _startRotation{0.0f};
-  platform::SubscriptionId _launchSubscription = 0;
 };
 
 }  // namespace game

@@ -1,7 +1,6 @@
 #include "game/ui/fps_counter.h"
 
 #include <charconv>
-#include <cmath>
 #include <string_view>
 
 #include "platform/core/clock.h"
@@ -42,9 +41,7 @@ platform::Routine FPSCounter::UpdateUI() {
 void FPSCounter::WriteCount() {
   platform::Label* label = _text.Get();
   if (!label) return;
-  // Through a float and floored, as the count is shown: whole counts stay as they are.
-  const int shown = static_cast<int>(std::floor(static_cast<float>(frames)));
-  const auto [end, error] = std::to_chars(_digits.data(), _digits.data() + _digits.size(), shown);
+  const auto [end, error] = std::to_chars(_digits.data(), _digits.data() + _digits.size(), frames);
   if (error != std::errc()) return;
   label->SetText(std::string_view(_digits.data(), static_cast<std::size_t>(end - _digits.data())));
 }

@@ -12,6 +12,7 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_system.h"
+#include "platform/core/assert.h"
 #include "platform/core/life.h"
 
 namespace platform {
@@ -165,10 +166,7 @@ class OpenAlBackend final : public AudioBackend {
 
   void Render(std::span<float> stereo) override {
     MakeCurrent();
-    if (!_render) {
-      std::fill(stereo.begin(), stereo.end(), 0.0f);
-      return;
-    }
+    SLIMELINE_ASSERT(_render, "only a loopback device mixes into memory");
     _render(_device, stereo.data(), static_cast<ALCsizei>(stereo.size() / 2));
   }
 
