@@ -144,6 +144,21 @@ TEST_P(ScreensAroundTheSlime, TheFailScreensTitleIsOffTheHatAndRetryOffTheSlime)
   ExpectClearOf(slime, "Screens/Fail/RestartButton");
 }
 
+// In play the slime stands in the lower middle: whole, not lost in the sky, and with no more
+// than a third of the screen of empty road under it, whatever the shape of the screen.
+TEST_P(ScreensAroundTheSlime, InPlayTheSlimeIsFramedLowAndWhole) {
+  Ui().SetCurentState(UIManager::State::Process);
+  Frames(60);
+  const ScreenRect slime = Projected("Body");
+  const Vec2 screen = GetParam().size;
+  SCOPED_TRACE("the slime at " + Describe(slime));
+  EXPECT_GT(slime.min.y, 0.2f * screen.y) << "its top runs into the title";
+  EXPECT_GT(slime.min.x, 0.0f);
+  EXPECT_LT(slime.max.x, screen.x);
+  EXPECT_LT((screen.y - slime.max.y) / screen.y, 0.38f) << "too much empty road under it";
+  ExpectClearOf(slime, "Screens/Process/Safe/Progress");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, ScreensAroundTheSlime,
                          testing::Values(ScreenCase{"Phone540x960", {540, 960}},
                                          ScreenCase{"TallPhone1170x2532", {1170, 2532}},
