@@ -1,5 +1,7 @@
 #include "game/runner/camera_manager.h"
 
+#include <cmath>
+
 #include "game/core/game_data_main.h"
 #include "game/core/ui_manager.h"
 #include "game/runner/player.h"
@@ -98,6 +100,16 @@ float ResolutionHandler::FieldOfViewFor(platform::Vec2 size, float designerField
   return designerFieldOfView;
 }
 
+float ResolutionHandler::LookAtScreenYFor(platform::Vec2 size, float fieldOfView) {
+  if (!(size.x > 0.0f) || !(size.y > 0.0f) || !(fieldOfView > 0.0f)) return 0.0f;
+  const float ratio = size.y / size.x;
+  if (ratio <= REFERENCE_ASPECT) return 0.0f;
+  // The half-angles down to the bottom edge: this screen's, and a 16:9 one's of the same width.
+  const float halfTan = std::tan(glm::radians(fieldOfView) * 0.5f);
+  const float tilt = std::atan(halfTan) - std::atan(halfTan * REFERENCE_ASPECT / ratio);
+  return std::tan(tilt) / halfTan;
+}
+
 void ResolutionHandler::OnCreate() {
   platform::Object* cameraObject = GetScene().FindWithTag(MAIN_CAMERA_TAG);
   _camera = cameraObject ? cameraObject->GetComponent<platform::VirtualCamera>() : nullptr;
@@ -116,6 +128,7 @@ void ResolutionHandler::SetFieldOfView() {
   if (!camera) return;
   const float fieldOfView = FieldOfViewFor(screen, _designerFieldOfView);
   camera->SetFieldOfView(fieldOfView);
+  camera->SetLookAtScreenY(LookAtScreenYFor(screen, camera->FieldOfView()));
   // A render camera on the same object draws with the rig's view at once, not a frame later.
   if (platform::Camera* render = camera->GetComponent<platform::Camera>()) {
     render->SetFieldOfView(fieldOfView);

@@ -62,12 +62,20 @@ class CameraManager final : public platform::Component, public IEditorModeSpawn 
 
 // Widens the field of view on tall phone screens: 60° for screens between 16:9 and 18:9
 // exclusive (height / width in (1.7, 1.8)), 75° for 19.5:9-like ones ((2.1, 2.2)); any other
-// shape keeps the designer's value. Applied at creation and again whenever the screen changes
-// shape (a window is only sized after the scene has loaded).
+// shape keeps the designer's value. On a screen taller than 16:9 it also tilts the camera up so
+// that the picture's bottom edge stays where a 16:9 screen as wide would have it: the extra height
+// shows the road ahead instead of more empty road under the slime. Applied at creation and again
+// whenever the screen changes shape (a window is only sized after the scene has loaded).
 class ResolutionHandler final : public platform::Component {
  public:
+  // Height / width of the screen the framing is made for.
+  static constexpr float REFERENCE_ASPECT = 1920.0f / 1080.0f;
+
   // The field of view for a screen of `size` pixels, or `designerFieldOfView`.
   static float FieldOfViewFor(platform::Vec2 size, float designerFieldOfView);
+  // The look-at target's screen height (VirtualCamera::SetLookAtScreenY) for a screen of `size`
+  // pixels filmed with a vertical `fieldOfView`: 0 up to 16:9, lower on taller screens.
+  static float LookAtScreenYFor(platform::Vec2 size, float fieldOfView);
 
   void SetFieldOfView();
 

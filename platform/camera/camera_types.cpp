@@ -12,7 +12,9 @@ void RegisterCameraTypes(Registry& registry) {
       .Property("lookAt", &VirtualCamera::SetLookAt)
       .Property("fieldOfView", &VirtualCamera::SetFieldOfView)
       .Property("priority", &VirtualCamera::SetPriority)
-      .Property("lookAtDamping", &VirtualCamera::SetLookAtDamping);
+      .Property("lookAtDamping", &VirtualCamera::SetLookAtDamping)
+      .Property("lookAtScreenY", &VirtualCamera::SetLookAtScreenY,
+                Range{-VirtualCamera::MAX_LOOK_AT_SCREEN_Y, VirtualCamera::MAX_LOOK_AT_SCREEN_Y});
 
   registry.Register<ThirdPersonFollow>("ThirdPersonFollow")
       .Property("shoulderOffset", &ThirdPersonFollow::SetShoulderOffset)

@@ -26,6 +26,19 @@ void VirtualCamera::SetFieldOfView(float degrees) {
   _fieldOfView = Clamp(degrees, MIN_FIELD_OF_VIEW, MAX_FIELD_OF_VIEW);
 }
 
+void VirtualCamera::SetLookAtScreenY(float halfHeights) {
+  if (!std::isfinite(halfHeights)) return;
+  _lookAtScreenY = Clamp(halfHeights, -MAX_LOOK_AT_SCREEN_Y, MAX_LOOK_AT_SCREEN_Y);
+}
+
+Quat VirtualCamera::AimAt(const Vec3& toTarget) const {
+  const Quat straight = LookRotation(toTarget, VEC3_UP);
+  if (_lookAtScreenY == 0.0f) return straight;
+  // A point at screen height y (in half-heights) lies atan(y · tan(fov / 2)) off the view axis.
+  const float tilt = std::atan(_lookAtScreenY * std::tan(glm::radians(_fieldOfView) * 0.5f));
+  return glm::normalize(straight * AngleAxis(-glm::degrees(tilt), VEC3_RIGHT));
+}
+
 ThirdPersonFollow* VirtualCamera::Body() const { return GetComponent<ThirdPersonFollow>(); }
 
 void VirtualCamera::UpdatePose(float deltaSeconds) {
@@ -44,7 +57,7 @@ void VirtualCamera::UpdatePose(float deltaSeconds) {
   if (Object* lookAt = _lookAt.Get()) {
     const Vec3 toTarget = lookAt->GetTransform().Position() - position;
     if (glm::dot(toTarget, toTarget) > 1e-10f) {
-      const Quat wanted = LookRotation(toTarget, VEC3_UP);
+      const Quat wanted = AimAt(toTarget);
       rotation = _snapAim || !_hasPose
                      ? wanted
                      : glm::normalize(glm::slerp(_pose.rotation, wanted,

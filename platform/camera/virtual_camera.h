@@ -31,6 +31,7 @@ class VirtualCamera final : public Component {
  public:
   static constexpr float MIN_FIELD_OF_VIEW = 1.0f;
   static constexpr float MAX_FIELD_OF_VIEW = 179.0f;
+  static constexpr float MAX_LOOK_AT_SCREEN_Y = 0.9f;
 
   Object* Follow() const { return _follow.Get(); }
   // A new follow target is a cut: the camera jumps to it instead of gliding over.
@@ -49,6 +50,12 @@ class VirtualCamera final : public Component {
   // Seconds for the aim to cover 99% of a turn towards the look-at target; 0 aims rigidly.
   float LookAtDamping() const { return _lookAtDamping; }
   void SetLookAtDamping(float seconds) { _lookAtDamping = seconds > 0.0f ? seconds : 0.0f; }
+
+  // Where the look-at target sits on screen, below the centre, in halves of the screen height
+  // (0: the centre, 1: the bottom edge, negative: above the centre); kept within [-0.9, 0.9].
+  // The camera tilts up to put it there, so a tall screen can show more of what lies ahead.
+  float LookAtScreenY() const { return _lookAtScreenY; }
+  void SetLookAtScreenY(float halfHeights);
 
   // The third-person body on this object, or nullptr.
   ThirdPersonFollow* Body() const;
@@ -71,12 +78,16 @@ class VirtualCamera final : public Component {
   void OnDisabled() override;
 
  private:
+  // The aim that puts a target `toTarget` away at the look-at screen height.
+  Quat AimAt(const Vec3& toTarget) const;
+
   Ref<Object> _follow;
   Ref<Object> _lookAt;
   Ref<Object> _followSeen;  // the target of the last update, to notice a new one
   float _fieldOfView = 60.0f;
   int _priority = 10;
   float _lookAtDamping = 0.0f;
+  float _lookAtScreenY = 0.0f;
   bool _snapPosition = false;
   bool _snapAim = false;
   bool _hasPose = false;

@@ -7,6 +7,7 @@
 #include "platform/data/registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/drag_surface.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -131,6 +132,10 @@ void RegisterUiTypes(Registry& registry) {
       .Property<Ref<Graphic>>("target", [](Button& button, const Ref<Graphic>& target) {
         button.SetTargetGraphic(target.Get());
       });
+
+  registry.Register<CanvasScaler>("CanvasScaler")
+      .Property("expand", &CanvasScaler::SetExpand)
+      .Property("matchWidthOrHeight", &CanvasScaler::SetMatchWidthOrHeight, Range{0.0f, 1.0f});
 
   registry.Register<CanvasGroup>("CanvasGroup")
       .Property("alpha", &CanvasGroup::SetAlpha)

@@ -10,9 +10,12 @@
 #include "platform/core/object.h"
 #include "platform/core/rotation.h"
 #include "platform/core/scene.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 constexpr double FRAME = 1.0 / 60.0;
 
@@ -148,6 +151,56 @@ TEST(VirtualCamera, LookAtPointsTheCameraAtTheTargetAndItsDampingConverges) {
   EXPECT_GT(firstAngle, 0.05f) << "damped: not there in one frame";
   rig.Run(120);
   ExpectNear(rig.mainCamera.GetTransform().Forward(), wanted, 1e-4f);
+}
+
+struct ScreenHeightCase {
+  const char* name;
+  float fieldOfView;
+  float asked;     // half-heights below the centre
+  float expected;  // where the target lands
+};
+
+class LookAtScreenHeight : public testing::TestWithParam<ScreenHeightCase> {};
+
+// Where the look-at target lands on screen, from the camera's own frame: its height over its
+// depth, in units of the half-screen's tangent, counted downwards.
+TEST_P(LookAtScreenHeight, PutsTheTargetThereWithTheCameraLevel) {
+  const ScreenHeightCase& c = GetParam();
+  Rig rig;
+  Object& target = rig.scene.CreateObject("middle of the body");
+  target.GetTransform().SetPosition({3, 1, 12});
+  rig.camera.SetLookAt(target);
+  rig.camera.SetFieldOfView(c.fieldOfView);
+  rig.camera.SetLookAtScreenY(c.asked);
+  EXPECT_FLOAT_EQ(rig.camera.LookAtScreenY(), c.expected);
+  rig.Run(1);
+  const Transform& camera = rig.mainCamera.GetTransform();
+  const Vec3 toTarget = target.GetTransform().Position() - rig.CameraPosition();
+  const float depth = glm::dot(toTarget, camera.Forward());
+  const float up = glm::dot(toTarget, camera.Up());
+  ASSERT_GT(depth, 0.0f) << "the target is behind the camera";
+  EXPECT_NEAR(glm::dot(toTarget, camera.Right()), 0.0f, 1e-4f) << "not centred across";
+  const float halfTan = std::tan(glm::radians(c.fieldOfView) * 0.5f);
+  EXPECT_NEAR(-up / (depth * halfTan), c.expected, 1e-4f);
+  EXPECT_NEAR(camera.Right().y, 0.0f, 1e-5f) << "the tilt rolled the camera";
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, LookAtScreenHeight,
+                         testing::Values(ScreenHeightCase{"Centre", 60, 0, 0},
+                                         ScreenHeightCase{"AQuarterDown", 60, 0.5f, 0.5f},
+                                         ScreenHeightCase{"LowOnAWideView", 75, 0.8f, 0.8f},
+                                         ScreenHeightCase{"AboveTheCentre", 60, -0.4f, -0.4f},
+                                         ScreenHeightCase{"PastTheEdgeStaysOnScreen", 60, 3, 0.9f},
+                                         ScreenHeightCase{"PastTheTopStaysOnScreen", 60, -3,
+                                                          -0.9f}),
+                         named_cases::CaseName{});
+
+TEST(VirtualCamera, ALookAtScreenHeightThatIsNoNumberIsIgnored) {
+  Scene scene;
+  auto& camera = scene.CreateObject("rig").AddComponent<VirtualCamera>();
+  camera.SetLookAtScreenY(0.3f);
+  camera.SetLookAtScreenY(std::nanf(""));
+  EXPECT_FLOAT_EQ(camera.LookAtScreenY(), 0.3f);
 }
 
 TEST(VirtualCamera, WithoutALookAtTheBodyAimsAlongTheTarget) {
