@@ -21,6 +21,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/canvas.h"
 
 namespace game {
 namespace {
@@ -203,8 +204,13 @@ bool UserControll::JumpTapped() const {
   if (!player || !player->IsFinishMode() || player->IsWin()) return false;
   if (_finishJumpValue != NO_JUMP || _finishJumpTween.IsActive()) return false;
   if (!player->IsMoving()) return false;
+  // A stopped game does not jump, nor does a tap that pressed a button (the pause button).
+  if (GetScene().GetClock().Paused()) return false;
   const platform::Input& input = GetScene().System<platform::Input>();
-  return input.Pointer().wentDown || input.KeyWentDown(platform::Key::Space);
+  if (input.KeyWentDown(platform::Key::Space)) return true;
+  if (!input.Pointer().wentDown) return false;
+  const platform::Canvas* canvas = GetScene().FindSystem<platform::Canvas>();
+  return !canvas || !canvas->PressTakenThisFrame();
 }
 
 void UserControll::ReportControllable(bool controllable) {

@@ -49,6 +49,7 @@ void RegisterCoreTypes(platform::Registry& registry) {
   registry.Register<Panel>("Panel")
       .Field("_hideOnStart", &Panel::_hideOnStart)
       .Field("_hidesWorldLabels", &Panel::_hidesWorldLabels)
+      .Field("_unscaledTime", &Panel::_unscaledTime)
       .Field("_animDuration", &Panel::_animDuration, NON_NEGATIVE);
   registry.Register<UIManager>("UIManager")
       .Field("_startPanel", &UIManager::_startPanel, platform::FieldFlags::Required)

@@ -47,14 +47,17 @@ void Panel::ShowPanel() {
   Group().SetAlpha(0.0f);
   Group().SetBlocksRaycasts(true);
   auto& tweens = GetScene().System<platform::Tweens>();
-  tweens.ScaleTo(GetTransform(), 1.0f, _animDuration).SetTarget(*this);
+  tweens.ScaleTo(GetTransform(), 1.0f, _animDuration)
+      .SetTarget(*this)
+      .SetUnscaledTime(_unscaledTime);
   platform::Ref<platform::CanvasGroup> group = _group;
   tweens
       .FloatFromTo(0.0f, 1.0f, _animDuration,
                    [group](float alpha) {
                      if (group) group->SetAlpha(alpha);
                    })
-      .SetTarget(*this);
+      .SetTarget(*this)
+      .SetUnscaledTime(_unscaledTime);
 }
 
 void Panel::HidePanel() {
@@ -72,6 +75,7 @@ void Panel::HidePanel() {
                      if (group) group->SetAlpha(alpha);
                    })
       .SetTarget(*this)
+      .SetUnscaledTime(_unscaledTime)
       .OnComplete([object] {
         if (object) object->SetActive(false);
       });

@@ -15,7 +15,7 @@ namespace game {
 // group; one is added at creation when the template has none.
 class Panel final : public platform::Component {
  public:
-  // Called by UIManager only.
+  // Called by UIManager, and by the pause screen for its own panel.
   void ShowPanel();
   void HidePanel();
 
@@ -41,6 +41,8 @@ class Panel final : public platform::Component {
 
   bool _hideOnStart = false;
   bool _hidesWorldLabels = false;
+  // Fades on wall-clock time: a screen shown over a paused game.
+  bool _unscaledTime = false;
   bool _holdingWorldLabels = false;
   float _animDuration = 0.25f;
   platform::Ref<platform::CanvasGroup> _group;

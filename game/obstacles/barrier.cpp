@@ -5,6 +5,7 @@
 #include "game/audio/sound_holder.h"
 #include "game/core/game_data_main.h"
 #include "game/obstacles/collision_tracker.h"
+#include "game/runner/player.h"
 #include "platform/core/object.h"
 
 namespace game {
@@ -33,10 +34,14 @@ void Barrier::OnContact(const platform::Contact& contact) {
 
   // The tracker may destroy or switch off what it was handed: hold on by Refs from here.
   platform::Ref<platform::Collider> collider = contact.thisCollider;
+  const platform::Vec3 point = contact.points.front().point;
   PlayDamageSound();
   tracker->SendDamage(contact);
   if (collider && IsActiveAndEnabled()) StartRoutine(PauseCollider(collider));
   onCollision.Invoke();
+  if (Player* player = Player::Default(); player && player->onBarrierHit.HasSubscribers()) {
+    player->onBarrierHit.Invoke(point);
+  }
 }
 
 void Barrier::PlayDamageSound() {

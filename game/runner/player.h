@@ -54,6 +54,9 @@ class Player final : public platform::Component {
   // Raised by a pickup the body takes, with the pickup's world position (the screens fly a coin
   // from there). The screens sit above the runner and the pickups, so both reach them this way.
   platform::Event<const platform::Vec3&> onPickup;
+  // Raised by a barrier each time it cuts the body, with the world point where it touched (the
+  // camera kicks). Barriers sit above the runner, so they reach it this way.
+  platform::Event<const platform::Vec3&> onBarrierHit;
 
  protected:
   void OnCreate() override;

@@ -1,5 +1,6 @@
 #include "game/runner/runner_types.h"
 
+#include "game/runner/barrier_hit_punch.h"
 #include "game/runner/camera_manager.h"
 #include "game/runner/hat_pop_timer.h"
 #include "game/runner/hat_recovery_manager.h"
@@ -36,6 +37,7 @@ void RegisterRunnerTypes(platform::Registry& registry) {
       .Field("_hatRecovery", &HatPopTimer::_hatRecovery)
       .Field("_delay", &HatPopTimer::_delay, platform::Range{0, 60});
   registry.Register<ResolutionHandler>("ResolutionHandler");
+  registry.Register<BarrierHitPunch>("BarrierHitPunch");
 }
 
 }  // namespace game

@@ -31,7 +31,8 @@ void SlideArea::OnDestroyed() {
 }
 
 void SlideArea::HandleDrag(platform::Vec2 pixels) {
-  if (!onDrag.HasSubscribers()) return;
+  // A stopped game is not steered: a drag that goes on under the pause screen moves nothing.
+  if (!onDrag.HasSubscribers() || GetScene().GetClock().Paused()) return;
   const platform::Vec2 screen = GetScene().System<platform::Canvas>().ScreenSize();
   // A window minimised to nothing has no screen to measure a drag against.
   if (!(screen.x >= 1.0f && screen.y >= 1.0f)) return;
@@ -39,6 +40,7 @@ void SlideArea::HandleDrag(platform::Vec2 pixels) {
 }
 
 void SlideArea::OnFrame() {
+  if (GetScene().GetClock().Paused()) return;
   const platform::Input& input = GetScene().System<platform::Input>();
   platform::Vec2 direction{0.0f};
   if (input.KeyHeld(platform::Key::Left)) direction.x -= 1.0f;

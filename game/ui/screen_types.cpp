@@ -2,6 +2,8 @@
 
 #include "game/ui/fps_counter.h"
 #include "game/ui/money_animation.h"
+#include "game/ui/motion_toggle.h"
+#include "game/ui/pause_menu.h"
 #include "game/ui/process_panel.h"
 #include "game/ui/road_progress.h"
 #include "game/ui/sound_toggle.h"
@@ -43,6 +45,15 @@ void RegisterScreenTypes(platform::Registry& registry) {
       .Field("_multiplyMoney", &WinPanel::_multiplyMoney, platform::FieldFlags::Required)
       .Field("_totalMoney", &WinPanel::_totalMoney, platform::FieldFlags::Required);
   registry.Register<FPSCounter>("FPSCounter");
+  registry.Register<PauseMenu>("PauseMenu")
+      .Field("_panel", &PauseMenu::_panel, platform::FieldFlags::Required)
+      .Field("_buttonResume", &PauseMenu::_buttonResume, platform::FieldFlags::Required)
+      .Field("_buttonRestart", &PauseMenu::_buttonRestart, platform::FieldFlags::Required);
+  registry.Register<PauseButton>("PauseButton")
+      .Field("_button", &PauseButton::_button, platform::FieldFlags::Required);
+  registry.Register<MotionToggle>("MotionToggle")
+      .Field("_button", &MotionToggle::_button, platform::FieldFlags::Required)
+      .Field("_check", &MotionToggle::_check, platform::FieldFlags::Required);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/camera/camera_impulse.h"
 #include "platform/core/object.h"
 
 namespace platform {
@@ -39,6 +40,11 @@ void CameraBrain::LateFrame(float deltaSeconds) {
   _live = Ref<VirtualCamera>(live);
   if (!live) return;
   _pose = live->Pose();
+  // A kick goes on top of the filmed pose only, never into the camera's own damping.
+  if (CameraImpulse* impulse = live->GetComponent<CameraImpulse>();
+      impulse && impulse->IsActiveAndEnabled()) {
+    _pose = impulse->Apply(_pose, deltaSeconds);
+  }
   if (Object* output = _output.Get()) {
     output->GetTransform().SetPose(_pose.position, _pose.rotation);
   }

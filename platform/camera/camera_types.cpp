@@ -1,5 +1,6 @@
 #include "platform/camera/camera_types.h"
 
+#include "platform/camera/camera_impulse.h"
 #include "platform/camera/third_person_follow.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/data/registry.h"
@@ -22,6 +23,12 @@ void RegisterCameraTypes(Registry& registry) {
       .Property("cameraSide", &ThirdPersonFollow::SetCameraSide)
       .Property("cameraDistance", &ThirdPersonFollow::SetCameraDistance)
       .Property("damping", &ThirdPersonFollow::SetDamping);
+
+  registry.Register<CameraImpulse>("CameraImpulse")
+      .Field("amplitude", &CameraImpulse::_amplitude, Range{.min = 0.0, .max = 2.0})
+      .Field("rollDegrees", &CameraImpulse::_rollDegrees, Range{.min = 0.0, .max = 15.0})
+      .Field("frequency", &CameraImpulse::_frequency, Range{.min = 0.5, .max = 60.0})
+      .Field("decaySeconds", &CameraImpulse::_decaySeconds, Range{.min = 0.01, .max = 1.0});
 }
 
 }  // namespace platform

@@ -58,10 +58,17 @@ void VirtualCamera::UpdatePose(float deltaSeconds) {
     const Vec3 toTarget = lookAt->GetTransform().Position() - position;
     if (glm::dot(toTarget, toTarget) > 1e-10f) {
       const Quat wanted = AimAt(toTarget);
-      rotation = _snapAim || !_hasPose
-                     ? wanted
-                     : glm::normalize(glm::slerp(_pose.rotation, wanted,
-                                                 DampFraction(_lookAtDamping, deltaSeconds)));
+      const float fraction = DampFraction(_lookAtDamping, deltaSeconds);
+      // A rigid aim is the wanted one to the bit, and with no time passed (a paused game) the aim
+      // stays to the bit: a slerp of the last aim would creep from frame to frame, and a resumed
+      // run would drift from one that never paused.
+      if (_snapAim || !_hasPose || fraction >= 1.0f) {
+        rotation = wanted;
+      } else if (fraction <= 0.0f) {
+        rotation = _pose.rotation;
+      } else {
+        rotation = glm::normalize(glm::slerp(_pose.rotation, wanted, fraction));
+      }
     } else if (_hasPose) {
       // On top of the target there is no direction to look in: keep the last one.
       rotation = _pose.rotation;

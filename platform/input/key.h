@@ -27,6 +27,7 @@ enum class Key : std::uint8_t {
   F3,
   F4,
   F12,
+  Back,  // a phone's Back button
   Count
 };
 

@@ -47,6 +47,8 @@ std::optional<Key> MapKey(SDL_Keycode code) {
       return Key::F4;
     case SDLK_F12:
       return Key::F12;
+    case SDLK_AC_BACK:
+      return Key::Back;
     default:
       return std::nullopt;
   }

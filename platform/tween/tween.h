@@ -51,6 +51,9 @@ class Tween {
   Tween& SetDelay(float seconds);
   // `count` runs of the tween; -1 loops for ever (not inside a sequence).
   Tween& SetLoops(int count, LoopType type = LoopType::Restart);
+  // Runs on the frames' wall-clock time instead of the game clock: it ignores the time scale
+  // and goes on while the game is paused (a screen shown over a paused game).
+  Tween& SetUnscaledTime(bool unscaled = true);
   // The target is what KillTweensOf finds the tween by; when it dies the tween ends quietly.
   template <HasLife T>
   Tween& SetTarget(const T& target) {

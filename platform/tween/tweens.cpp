@@ -46,8 +46,9 @@ struct Tweens::Slot {
   bool captured = false;  // the start value is read (once: a replayed round reuses it)
   bool paused = false;
   bool hasFrom = false;
-  bool nested = false;  // owned and driven by a sequence
-  int loops = 1;        // -1: for ever
+  bool nested = false;    // owned and driven by a sequence
+  bool unscaled = false;  // on wall-clock frame time, not the game clock
+  int loops = 1;          // -1: for ever
   float delay = 0.0f;
   float duration = 0.0f;  // one round; for a sequence, its whole timeline
   double elapsed = 0.0;   // since creation, the delay included
@@ -209,12 +210,13 @@ void Tweens::LateFrame(float /*deltaSeconds*/) {
   _advancing = true;
   // Each tween measures from its own last advance, so one started this frame gets zero seconds.
   const double now = _clock.TimeAsDouble();
+  const double realNow = _clock.RealTime();
   for (std::size_t k = 0; k < _running.size(); ++k) {
     const std::uint32_t index = _running[k];
     Slot& slot = At(index);
     if (slot.state != SlotState::Live || slot.nested) continue;
-    const double delta = now - slot.lastTime;
-    slot.lastTime = now;
+    const double delta = (slot.unscaled ? realNow : now) - slot.lastTime;
+    slot.lastTime = slot.unscaled ? realNow : now;
     Step(index, delta);
   }
   _advancing = false;
@@ -502,6 +504,15 @@ Tween& Tween::SetDelay(float seconds) {
   Tweens::Slot* slot = Tweens::LiveSlot(*this);
   if (!slot) return *this;
   slot->delay = SafeSeconds(seconds);
+  return *this;
+}
+
+Tween& Tween::SetUnscaledTime(bool unscaled) {
+  Tweens::Slot* slot = Tweens::LiveSlot(*this);
+  if (!slot || slot->unscaled == unscaled) return *this;
+  slot->unscaled = unscaled;
+  // Measured from now on the other clock, so that the switch adds or loses no time.
+  slot->lastTime = unscaled ? _tweens->_clock.RealTime() : _tweens->_clock.TimeAsDouble();
   return *this;
 }
 

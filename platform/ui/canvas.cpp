@@ -234,6 +234,7 @@ void Canvas::Press(Vec2 position) {
   Graphic* hit = RaycastLaidOut(position);
   _pressTarget = hit ? FindHandler<PressHandler>(&hit->Owner()) : nullptr;
   _dragTarget = hit ? FindHandler<DragHandler>(&hit->Owner()) : nullptr;
+  if (_pressTarget) _pressTakenFrame = _scene.GetClock().FrameCount();
   if (auto* handler = Running<PressHandler>(_pressTarget)) {
     handler->OnPointerDown({position, _pressPosition, Vec2(0.0f)});
   }
@@ -290,6 +291,10 @@ void Canvas::EarlyFrame(float /*deltaSeconds*/) {
   if (!_pressed && pointer.wentDown) Press(pointer.position);
   if (_pressed) Track(pointer.position);
   if (_pressed && !pointer.down) Release(pointer.position);
+}
+
+bool Canvas::PressTakenThisFrame() const {
+  return _pressTakenFrame == _scene.GetClock().FrameCount();
 }
 
 const DrawList2D& Canvas::DrawList() {

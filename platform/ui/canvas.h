@@ -88,6 +88,10 @@ class Canvas final : public SceneSystem {
   // Active, and no canvas group on it or above it switches interaction off.
   static bool IsInteractable(const Object& object);
 
+  // This frame's press landed on something pressable (a button): it is the button's, and the
+  // game should not also read it as a tap on the world.
+  bool PressTakenThisFrame() const;
+
   // Lays out and rebuilds the draw list now.
   void BuildDrawList();
   // Built in LateFrame once something has asked for it (a window or a screenshot draws it every
@@ -150,6 +154,7 @@ class Canvas final : public SceneSystem {
   Ref<Component> _pressTarget;
   Ref<Component> _dragTarget;
   bool _pressed = false;
+  long _pressTakenFrame = -1;
   bool _dragging = false;
   Vec2 _pressPosition{0.0f};
   Vec2 _lastDragPosition{0.0f};

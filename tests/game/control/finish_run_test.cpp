@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/body/cutted_body_part.h"
@@ -21,6 +22,7 @@
 #include "game/obstacles/head_collision_tracker.h"
 #include "game/runner/player.h"
 #include "game/runner/player_animation_controller.h"
+#include "game/ui/pause_menu.h"
 #include "platform/core/object.h"
 #include "platform/core/rotation.h"
 #include "platform/input/input.h"
@@ -30,6 +32,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "tests/support/found.h"
 #include "tests/support/named_cases.h"
 
@@ -54,6 +57,7 @@ void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4
 class ScriptedTaps final : public platform::InputSource {
  public:
   std::function<bool()> when;
+  platform::Vec2 at{270.0f, 600.0f};
 
   platform::InputFrame FrameAt(double) override {
     platform::InputFrame frame;
@@ -62,7 +66,7 @@ class ScriptedTaps final : public platform::InputSource {
                        .down = false,
                        .wentDown = true,
                        .wentUp = true,
-                       .position = {270.0f, 600.0f},
+                       .position = at,
                        .delta = {0.0f, 0.0f}};
     }
     return frame;
@@ -369,6 +373,30 @@ TEST_F(FinishRun, ASecondTapMidJumpDoesNothing) {
   EXPECT_TRUE(reported[1].second);
   // One jump of half a second, not one renewed by the later taps.
   EXPECT_NEAR(reported[1].first - reported[0].first, 0.5f, 0.05f);
+}
+
+// The pause screen's buttons sit over the game: a tap on the pause button during the finish
+// pauses the run and a tap on resume resumes it, and neither is also a jump.
+TEST_F(FinishRun, TapsOnPauseAndResumeDoNotJump) {
+  std::vector<std::pair<float, bool>>& reported = RecordControllable();
+  ReachTheFinish(3.0f);
+  const auto centre = [this](std::string_view path) {
+    return Found(
+               Found(Scene().Find(path), std::string(path)).GetComponent<platform::RectTransform>(),
+               "its rect")
+        .ScreenPosition();
+  };
+  _taps->at = centre("Screens/Process/Safe/PauseButton");
+  TapAt({Scene().GetClock().FrameCount() + 2});
+  Steps(30);
+  PauseMenu& menu = Found(PauseMenu::Default(), "the pause menu");
+  ASSERT_TRUE(menu.IsPaused());
+  _taps->at = centre("Screens/Pause/Screen/Safe/ResumeButton");
+  TapAt({Scene().GetClock().FrameCount() + 2});
+  Steps(30);
+  EXPECT_FALSE(menu.IsPaused());
+  EXPECT_TRUE(reported.empty()) << "a tap on a button jumped";
+  EXPECT_EQ(Controller().FinishJumpValue(), UserControll::NO_JUMP);
 }
 
 TEST_F(FinishRun, ATapAfterTheWinDoesNothing) {

@@ -203,6 +203,33 @@ TEST(VirtualCamera, ALookAtScreenHeightThatIsNoNumberIsIgnored) {
   EXPECT_FLOAT_EQ(camera.LookAtScreenY(), 0.3f);
 }
 
+struct HoldCase {
+  const char* name;
+  float lookAtDamping;
+};
+
+class AimWithoutTime : public testing::TestWithParam<HoldCase> {};
+
+// A paused game's frames pass no time: the aim must stay to the bit, or a resumed run drifts
+// from one that never paused. A rigid aim is the wanted one to the bit, whatever came before.
+TEST_P(AimWithoutTime, StaysToTheBitWhileNoTimePasses) {
+  Rig rig;
+  Object& target = rig.scene.CreateObject("middle of the body");
+  target.GetTransform().SetPosition({0.3f, 1.1f, 0.7f});
+  rig.camera.SetLookAt(target);
+  rig.camera.SetLookAtDamping(GetParam().lookAtDamping);
+  rig.Run(1);
+  target.GetTransform().SetPosition({0.9f, 1.7f, 2.3f});
+  rig.Run(3);
+  const Quat aim = rig.camera.Pose().rotation;
+  rig.Run(30, 0.0);
+  EXPECT_EQ(rig.camera.Pose().rotation, aim);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damping, AimWithoutTime,
+                         testing::Values(HoldCase{"Rigid", 0.0f}, HoldCase{"Damped", 0.3f}),
+                         named_cases::CaseName{});
+
 TEST(VirtualCamera, WithoutALookAtTheBodyAimsAlongTheTarget) {
   Rig rig;
   rig.runner.GetTransform().SetRotation(Euler(0, -90, 0));

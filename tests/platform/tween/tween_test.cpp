@@ -376,6 +376,30 @@ TEST(Tween, FollowsTimeScalePauseAndItsOwnPause) {
   EXPECT_FALSE(t.IsActive());
 }
 
+// A screen over a paused game fades on wall-clock time: neither the time scale nor the pause
+// holds it, and a switch mid-way neither adds nor loses time.
+TEST(Tween, OnUnscaledTimeIgnoresTheTimeScaleAndThePause) {
+  Fixture f;
+  float value = 0.0f;
+  Tween t =
+      f.tweens.FloatFromTo(0.0f, 1.0f, 1.0f, [&](float v) { value = v; }).SetEase(EaseType::Linear);
+  f.Run(15);
+  EXPECT_NEAR(value, 0.25f, 1e-3f);
+  t.SetUnscaledTime();
+  f.scene.GetClock().SetTimeScale(0.5f);
+  f.Run(15);
+  EXPECT_NEAR(value, 0.5f, 1e-3f);
+  f.scene.GetClock().SetPaused(true);
+  f.Run(15);
+  EXPECT_NEAR(value, 0.75f, 1e-3f);
+  t.SetUnscaledTime(false);
+  f.Run(15);
+  EXPECT_NEAR(value, 0.75f, 1e-3f) << "back on the paused game clock";
+  f.scene.GetClock().SetPaused(false);
+  f.Run(30);
+  EXPECT_NEAR(value, 1.0f, 1e-3f);
+}
+
 TEST(Tween, CallbacksMayStartAndKillTweens) {
   Fixture f;
   float a = 0.0f;

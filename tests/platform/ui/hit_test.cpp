@@ -261,3 +261,38 @@ TEST(ButtonClickHandler, MayDestroyTheButton) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+struct TakenCase {
+  const char* name;
+  bool onButton;
+  bool taken;
+};
+
+class PressTaken : public testing::TestWithParam<TakenCase> {};
+
+// A press on a button is the button's: the game must not read it as a tap on the world too.
+TEST_P(PressTaken, OnlyAPressOnAButtonIsTakenAndOnlyInItsFrame) {
+  const TakenCase& c = GetParam();
+  UiScene ui;
+  Object& root = ui.Element("root", nullptr, {0, 0}, {1, 1}, Vec2(0.5f), {0, 0}, {0, 0});
+  ui.Box("world", &root, {0, 0}, {1080, 1920});
+  Image& face = ui.Box("button", &root, {300, 0}, {200, 200});
+  face.Owner().AddComponent<Button>();
+  const Vec2 at = c.onButton ? Vec2(540.0f + 300.0f, 960.0f) : Vec2(200.0f, 400.0f);
+  EXPECT_FALSE(ui.canvas.PressTakenThisFrame());
+  ui.Press(at);
+  EXPECT_EQ(ui.canvas.PressTakenThisFrame(), c.taken);
+  ui.Release(at);
+  EXPECT_FALSE(ui.canvas.PressTakenThisFrame()) << "a later frame still reads the press";
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, PressTaken,
+                         testing::Values(TakenCase{"OnAButton", true, true},
+                                         TakenCase{"OnPlainImage", false, false}),
+                         named_cases::CaseName{});
+
+}  // namespace
+}  // namespace platform
