@@ -192,4 +192,34 @@ code=$?
 [[ $code == 1 ]] || fail "--audio-out to a folder that is not there exits $code, not 1"
 grep -q -- '--audio-out .*run.wav' "$scratch/out" || fail "a bad --audio-out is not named: $(cat "$scratch/out")"
 
+# --record and --replay: a recorded run replays to the same lines; a replay that no longer
+# reproduces, a broken file and flags that contradict the recording exit non-zero and say why.
+careful=$(dirname "$0")/../../docs/scripts/careful_level1.json
+"$game" --headless --autoplay --level 0 --seconds 6 --input-script "$careful" --record "$scratch/run.rec" \
+  --data-dir "$scratch/rec" >"$scratch/recorded" 2>&1 || fail "--record fails: $(tail -n 3 "$scratch/recorded")"
+"$game" --headless --autoplay --replay "$scratch/run.rec" --data-dir "$scratch/rep" >"$scratch/replayed" 2>&1 \
+  || fail "--replay of a fresh recording exits $?: $(tail -n 3 "$scratch/replayed")"
+[[ $(grep -E '^(level|state)=' "$scratch/recorded") == "$(grep -E '^(level|state)=' "$scratch/replayed")" ]] \
+  || fail "a replay prints other lines than its run: $(cat "$scratch/recorded" "$scratch/replayed")"
+sed '200s/"state":"[0-9a-f]*"/"state":"0000000000000000"/' "$scratch/run.rec" >"$scratch/tampered.rec"
+"$game" --headless --replay "$scratch/tampered.rec" --data-dir "$scratch/tam" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "a replay that no longer reproduces exits $code, not 1"
+grep -q 'tampered.rec: the replay diverged at frame 199: recorded state=0000000000000000' "$scratch/out" \
+  || fail "the divergence is not named: $(tail -n 3 "$scratch/out")"
+printf '{"format":"slimeline-input","version":2}\n{"dt":"soon"}\n' >"$scratch/broken.rec"
+"$game" --headless --replay "$scratch/broken.rec" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 2 ]] || fail "a broken replay exits $code, not 2"
+grep -q "broken.rec:2: /dt: expected the frame's seconds" "$scratch/out" \
+  || fail "a broken replay is not named by file, line and field: $(cat "$scratch/out")"
+"$game" --headless --replay "$scratch/run.rec" --level 1 >"$scratch/out" 2>&1
+code=$?
+[[ $code == 2 ]] || fail "--replay with another --level exits $code, not 2"
+grep -q -- "--level 1: .*run.rec was recorded on level 0" "$scratch/out" \
+  || fail "a contradicting --level is not explained: $(cat "$scratch/out")"
+"$game" --headless --record "$scratch/no/such/folder/run.rec" --seconds 1 >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "--record to a folder that is not there exits $code, not 1"
+
 exit $((failures > 0))

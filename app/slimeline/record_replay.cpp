@@ -1,0 +1,65 @@
+#include "app/slimeline/record_replay.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "game/autoplay/run_state.h"
+
+namespace app {
+
+std::optional<platform::InputRecording> LoadReplay(const std::string& path,
+                                                   std::optional<int>& level, std::uint64_t& seed,
+                                                   bool seedGiven, std::string& error) {
+  std::optional<platform::InputRecording> recording = platform::ReadInputRecording(path, error);
+  if (!recording) return std::nullopt;
+  const platform::RecordingHeader& header = recording->header;
+  if (header.level) {
+    if (level && *level != *header.level) {
+      error = fmt::format("--level {}: {} was recorded on level {}", *level, path, *header.level);
+      return std::nullopt;
+    }
+    level = header.level;
+  }
+  if (header.seed) {
+    if (seedGiven && seed != *header.seed) {
+      error = fmt::format("--seed {}: {} was recorded with seed {}", seed, path, *header.seed);
+      return std::nullopt;
+    }
+    seed = *header.seed;
+  }
+  for (const platform::RecordedFrame& frame : recording->frames) {
+    if (frame.seconds != recording->frames.front().seconds) {
+      error = fmt::format(
+          "{}: recorded in a window (its frame times vary); a headless run replays only runs "
+          "recorded headless",
+          path);
+      return std::nullopt;
+    }
+  }
+  return recording;
+}
+
+int ReplayHeadless(platform::Scene& scene, const platform::InputRecording& recording,
+                   const std::string& path, game::AutoplayDesc desc) {
+  const game::ReplayReport report = game::ReplayRun(scene, recording, std::move(desc));
+  std::printf("%s\n", report.run.SummaryLine().c_str());
+  std::printf("%s\n", game::StateLine(report.finalState).c_str());
+  if (report.divergence) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), report.divergence->Message().c_str());
+    return 1;
+  }
+  if (report.checkedFrames == 0) {
+    std::fprintf(stderr, "%s: the recording holds no state hashes; nothing was compared\n",
+                 path.c_str());
+  }
+  return 0;
+}
+
+bool StartRecording(game::RunRecorder& recorder, const std::string& path,
+                    const platform::RecordingHeader& header, std::string& error) {
+  if (path.empty()) return true;
+  return recorder.Open(path, header, error);
+}
+
+}  // namespace app

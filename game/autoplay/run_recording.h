@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "game/autoplay/autoplay.h"
+#include "platform/core/scene.h"
+#include "platform/input/input_recording.h"
+
+namespace game {
+
+// Writes a run as it plays: after each frame, the input the frame saw, its seconds and the
+// run's state hash (so a replay can say where it went another way).
+class RunRecorder {
+ public:
+  bool Open(const std::string& path, const platform::RecordingHeader& header, std::string& error);
+  // Records every frame the scene has run since the last call (none or one, called between
+  // frames); `seconds` is what the frame was given.
+  void AfterFrame(platform::Scene& scene, double seconds);
+  // Returns false (and logs) when a write failed.
+  bool Close() { return _recorder.Close(); }
+  long FrameCount() const { return _recorder.FrameCount(); }
+
+ private:
+  platform::InputRecorder _recorder;
+  long _recordedUpTo = 0;  // the clock's frame count at the last recorded frame
+};
+
+// Where a replay first went another way than its recording.
+struct ReplayDivergence {
+  long frame = 0;                         // 1 for the first frame
+  std::optional<std::uint64_t> recorded;  // empty: the recording had ended by then
+  std::optional<std::uint64_t> replayed;  // empty: the replay had ended by then
+
+  // "the replay diverged at frame N: recorded state=…, replayed state=…"
+  std::string Message() const;
+};
+
+struct ReplayReport {
+  AutoplayReport run;
+  std::uint64_t finalState = 0;
+  long frames = 0;         // frames the replay ran
+  long checkedFrames = 0;  // of those, frames the recording had a state hash for
+  std::optional<ReplayDivergence> divergence;
+};
+
+// Plays the recording's input into the scene frame by frame, the way RunAutoplay plays a level
+// (the same end, the same report), and compares the state after each frame with the recorded
+// one. The level and the seed must have been set as the header says before the scene was made.
+// `desc.seconds` and `desc.screenSize` are taken from the header where it has them.
+ReplayReport ReplayRun(platform::Scene& scene, const platform::InputRecording& recording,
+                       AutoplayDesc desc = {});
+
+}  // namespace game
