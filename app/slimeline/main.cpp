@@ -7,6 +7,7 @@
 
 #include "app/flags/numeric_flag.h"
 #include "app/slimeline/record_replay.h"
+#include "app/slimeline/watch.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/run_state.h"
 #include "game/core/level_manager.h"
@@ -90,6 +91,7 @@ int Run(int argc, char** argv) {
   std::string audioOut;
   std::string recordPath;
   std::string replayPath;
+  bool watch = false;
   cli.add_flag("--headless", headless, "Run without a window at a fixed frame time");
   auto* secondsOption =
       cli.add_option(
@@ -118,6 +120,10 @@ int Run(int argc, char** argv) {
                  "Play a --record file back headless on its level and seed, print its result and "
                  "state lines, and exit 1 naming the first frame where it no longer reproduces")
       ->excludes("--input-script");
+  cli.add_flag("--watch", watch,
+               "Reload a changed file of the content folder at once and start the level again "
+               "(a broken one is shown on screen and the last good version plays on)")
+      ->excludes("--autoplay", "--replay");
   cli.add_option("--audio-out", audioOut,
                  "Write what the run sounds like to this WAV file, mixed in memory at 44.1 kHz "
                  "stereo (headless runs and screenshots; needs no sound device)");
@@ -162,6 +168,10 @@ int Run(int argc, char** argv) {
   const double autoplaySeconds = secondsOption->count() > 0 ? seconds : 300.0;
 
   const bool windowed = !headless && !autoplay && screenshot.empty() && replayPath.empty();
+  if (!recordPath.empty() && windowed) {
+    std::fprintf(stderr, "slimeline: --record works with --headless or --autoplay\n");
+    return 2;
+  }
   if (!audioOut.empty() && windowed) {
     std::fprintf(stderr,
                  "slimeline: --audio-out works with --headless, --autoplay or --screenshot\n");
@@ -261,11 +271,23 @@ int Run(int argc, char** argv) {
         .level = levels ? std::optional<int>(levels->CurrentLevelIndex) : std::nullopt,
         .seed = seed,
         .seconds = autoplay ? autoplaySeconds : seconds,
-        .screen = screen};
+        .screen = screen,
+        .driver = autoplay ? game::DRIVER_AUTOPLAY : game::DRIVER_FRAMES};
     if (!app::StartRecording(recorder, recordPath, header, error)) {
       platform::LogError("app.record", "--record: {}", error);
       return 1;
     }
+  }
+  if (watch && game) {
+    return app::RunWatched(std::move(game), session,
+                           {.headless = headless,
+                            .seconds = seconds,
+                            .width = width,
+                            .height = height,
+                            .fullscreen = fullscreen,
+                            .vsync = !noVsync,
+                            .safeTop = safeTop,
+                            .safeBottom = safeBottom});
   }
   if (autoplay) return Autoplay(*scene, autoplaySeconds, screen, !inputScript.empty(), &recorder);
   if (headless) {

@@ -28,11 +28,18 @@ std::optional<platform::InputRecording> LoadReplay(const std::string& path,
     }
     seed = *header.seed;
   }
+  if (header.driver && *header.driver != game::DRIVER_AUTOPLAY &&
+      *header.driver != game::DRIVER_FRAMES) {
+    error = fmt::format("{}:1: /driver: expected \"{}\" or \"{}\", got \"{}\"", path,
+                        game::DRIVER_AUTOPLAY, game::DRIVER_FRAMES, *header.driver);
+    return std::nullopt;
+  }
   for (const platform::RecordedFrame& frame : recording->frames) {
+    if (header.driver != game::DRIVER_AUTOPLAY) break;
     if (frame.seconds != recording->frames.front().seconds) {
       error = fmt::format(
-          "{}: recorded in a window (its frame times vary); a headless run replays only runs "
-          "recorded headless",
+          "{}: an autoplay recording whose frame times vary; expected the same seconds in every "
+          "frame",
           path);
       return std::nullopt;
     }
@@ -43,7 +50,7 @@ std::optional<platform::InputRecording> LoadReplay(const std::string& path,
 int ReplayHeadless(platform::Scene& scene, const platform::InputRecording& recording,
                    const std::string& path, game::AutoplayDesc desc) {
   const game::ReplayReport report = game::ReplayRun(scene, recording, std::move(desc));
-  std::printf("%s\n", report.run.SummaryLine().c_str());
+  if (report.run) std::printf("%s\n", report.run->SummaryLine().c_str());
   std::printf("%s\n", game::StateLine(report.finalState).c_str());
   if (report.divergence) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), report.divergence->Message().c_str());

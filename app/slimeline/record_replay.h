@@ -18,8 +18,9 @@ std::optional<platform::InputRecording> LoadReplay(const std::string& path,
                                                    std::optional<int>& level, std::uint64_t& seed,
                                                    bool seedGiven, std::string& error);
 
-// Plays a replay headless as an autoplay run and prints its result line and state line, then where
-// it diverged if it did. Returns the exit status: 0 when it reproduced the recording, 1 when not.
+// Plays a replay headless as it was recorded and prints its result line (an autoplay recording)
+// and state line, then where it diverged if it did. Returns the exit status: 0 when it reproduced
+// the recording, 1 when not.
 int ReplayHeadless(platform::Scene& scene, const platform::InputRecording& recording,
                    const std::string& path, game::AutoplayDesc desc);
 

@@ -7,6 +7,7 @@
 
 #include "game/autoplay/run_state.h"
 #include "platform/input/input.h"
+#include "platform/ui/canvas.h"
 
 namespace game {
 namespace {
@@ -104,6 +105,19 @@ ReplayReport ReplayRun(platform::Scene& scene, const platform::InputRecording& r
 
   ReplayReport report;
   ReplayChecker checker(recording.frames);
+  if (header.driver != DRIVER_AUTOPLAY) {
+    // In the recorder's order: each frame is checked before the next runs, the last after the
+    // quit hooks.
+    scene.System<platform::Canvas>().SetScreenSize(desc.screenSize);
+    for (const platform::RecordedFrame& frame : recording.frames) {
+      checker.AfterFrame(scene, report);
+      scene.Frame(frame.seconds);
+    }
+    scene.Quit();
+    checker.AfterFrame(scene, report);
+    report.finalState = RunStateHash(scene);
+    return report;
+  }
   std::function<void()> outer = std::move(desc.betweenFrames);
   desc.betweenFrames = [&] {
     checker.AfterFrame(scene, report);

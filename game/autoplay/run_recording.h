@@ -10,6 +10,12 @@
 
 namespace game {
 
+// What played a recording's frames (RecordingHeader::driver): RunAutoplay, whose run ends with
+// its level, or a loop that ran the frames one by one (a plain headless run, a window). A
+// recording without one ran frame by frame.
+inline constexpr const char* DRIVER_AUTOPLAY = "autoplay";
+inline constexpr const char* DRIVER_FRAMES = "frames";
+
 // Writes a run as it plays: after each frame, the input the frame saw, its seconds and the
 // run's state hash (so a replay can say where it went another way).
 class RunRecorder {
@@ -38,17 +44,18 @@ struct ReplayDivergence {
 };
 
 struct ReplayReport {
-  AutoplayReport run;
+  std::optional<AutoplayReport> run;  // how the level ended; only for an autoplay recording
   std::uint64_t finalState = 0;
   long frames = 0;         // frames the replay ran
   long checkedFrames = 0;  // of those, frames the recording had a state hash for
   std::optional<ReplayDivergence> divergence;
 };
 
-// Plays the recording's input into the scene frame by frame, the way RunAutoplay plays a level
-// (the same end, the same report), and compares the state after each frame with the recorded
-// one. The level and the seed must have been set as the header says before the scene was made.
-// `desc.seconds` and `desc.screenSize` are taken from the header where it has them.
+// Plays the recording's input into the scene frame by frame and compares the state after each
+// frame with the recorded one. An autoplay recording plays the way RunAutoplay plays a level (the
+// same end, the same report); any other plays exactly its frames, each with its seconds. The level
+// and the seed must have been set as the header says before the scene was made. `desc.seconds`
+// and `desc.screenSize` are taken from the header where it has them.
 ReplayReport ReplayRun(platform::Scene& scene, const platform::InputRecording& recording,
                        AutoplayDesc desc = {});
 

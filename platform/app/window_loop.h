@@ -19,6 +19,9 @@ struct WindowDesc {
   // Told the drawable size in pixels before each frame (the UI canvas lays out to it); may be
   // empty. The render world's screen size is set either way.
   std::function<void(int width, int height)> screenSize;
+  // Asked between frames; a scene returned replaces the one running from the next frame on (a
+  // reload of the content made it; the old one is gone). May be empty.
+  std::function<Scene*()> nextScene;
 };
 
 enum class WindowResult {

@@ -104,6 +104,7 @@ std::string HeaderLine(const RecordingHeader& header = {}) {
   if (header.seed) line["seed"] = *header.seed;
   if (header.seconds) line["seconds"] = *header.seconds;
   if (header.screen) line["screen"] = ToJson(*header.screen);
+  if (header.driver) line["driver"] = *header.driver;
   return line.dump();
 }
 
@@ -125,8 +126,8 @@ bool ReadState(const json& object, RecordedFrame& frame, std::string& error) {
 }
 
 bool ReadHeaderParts(const json& header, RecordingHeader& out, std::string& error) {
-  if (!RejectUnknown(header, {"format", "version", "level", "seed", "seconds", "screen"}, "",
-                     error)) {
+  if (!RejectUnknown(header, {"format", "version", "level", "seed", "seconds", "screen", "driver"},
+                     "", error)) {
     return false;
   }
   if (const auto level = header.find("level"); level != header.end()) {
@@ -162,6 +163,14 @@ bool ReadHeaderParts(const json& header, RecordingHeader& out, std::string& erro
       return false;
     }
     out.screen = screen;
+  }
+  if (const auto driver = header.find("driver"); driver != header.end()) {
+    if (!driver->is_string() || driver->get<std::string>().empty()) {
+      error = fmt::format("/driver: expected the name of what played the frames, got {}",
+                          ShortValue(*driver));
+      return false;
+    }
+    out.driver = driver->get<std::string>();
   }
   return true;
 }

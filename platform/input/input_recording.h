@@ -31,15 +31,18 @@ struct RecordingHeader {
   std::optional<std::uint64_t> seed;  // of the game's random numbers
   std::optional<double> seconds;      // the run's time limit in game seconds
   std::optional<Vec2> screen;         // the pretend screen the pointer positions are on
+  // What played the frames, as the game names it (e.g. a bot run that ends with its level, or
+  // frames run one by one): a replay plays them the same way.
+  std::optional<std::string> driver;
 
   bool operator==(const RecordingHeader&) const = default;
 };
 
 // Recordings are JSON Lines: a header {"format":"slimeline-input","version":2, "level":…,
-// "seed":…, "seconds":…, "screen":[w,h]}, then one object per frame, {"dt":…, "pointer":{…},
-// "keys":{…}, "state":"16 hex digits"}, with false flags, zero vectors, empty key lists and
-// missing parts left out. A line per frame, flushed as it goes, so that a crash keeps what was
-// played. Version 1 files (no header parts, no states) still read.
+// "seed":…, "seconds":…, "screen":[w,h], "driver":"…"}, then one object per frame, {"dt":…,
+// "pointer":{…}, "keys":{…}, "state":"16 hex digits"}, with false flags, zero vectors, empty key
+// lists and missing parts left out. A line per frame, flushed as it goes, so that a crash keeps
+// what was played. Version 1 files (no header parts, no states) still read.
 inline constexpr const char* INPUT_RECORDING_FORMAT = "slimeline-input";
 inline constexpr int INPUT_RECORDING_VERSION = 2;
 inline constexpr int INPUT_RECORDING_OLDEST_VERSION = 1;

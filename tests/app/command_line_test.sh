@@ -218,8 +218,36 @@ code=$?
 [[ $code == 2 ]] || fail "--replay with another --level exits $code, not 2"
 grep -q -- "--level 1: .*run.rec was recorded on level 0" "$scratch/out" \
   || fail "a contradicting --level is not explained: $(cat "$scratch/out")"
+"$game" --record "$scratch/window.rec" >"$scratch/out" 2>&1
+[[ $? == 2 ]] || fail "--record with a window is not refused"
 "$game" --headless --record "$scratch/no/such/folder/run.rec" --seconds 1 >"$scratch/out" 2>&1
 code=$?
 [[ $code == 1 ]] || fail "--record to a folder that is not there exits $code, not 1"
+
+"$game" --headless --autoplay --level 1 --seed 5 --seconds 3 --record "$scratch/seeded.rec" \
+  --data-dir "$scratch/s1" >"$scratch/recorded" 2>&1 || fail "--record with a seed fails"
+"$game" --headless --replay "$scratch/seeded.rec" --data-dir "$scratch/s2" >"$scratch/replayed" 2>&1 \
+  || fail "a replay does not take its level and seed from the recording: $(tail -n 3 "$scratch/replayed")"
+"$game" --headless --replay "$scratch/seeded.rec" --seed 6 >"$scratch/out" 2>&1
+[[ $? == 2 ]] && grep -q -- "--seed 6: .*seeded.rec was recorded with seed 5" "$scratch/out" \
+  || fail "a contradicting --seed is not refused: $(cat "$scratch/out")"
+
+# A plain headless run replays frame for frame (it has no result line, only its frames).
+"$game" --headless --seconds 2 --record "$scratch/frames.rec" --data-dir "$scratch/f1" >/dev/null 2>&1 \
+  || fail "--record of a plain headless run fails"
+"$game" --headless --replay "$scratch/frames.rec" --data-dir "$scratch/f2" >"$scratch/out" 2>&1 \
+  || fail "a plain headless run does not replay: $(tail -n 3 "$scratch/out")"
+[[ $(grep -c '"dt"' "$scratch/frames.rec") == 120 ]] || fail "two seconds are not 120 recorded frames"
+sed 's/"driver":"frames"/"driver":"wheels"/' "$scratch/frames.rec" >"$scratch/wheels.rec"
+"$game" --headless --replay "$scratch/wheels.rec" >"$scratch/out" 2>&1
+[[ $? == 2 ]] && grep -q 'wheels.rec:1: /driver: expected "autoplay" or "frames", got "wheels"' "$scratch/out" \
+  || fail "an unknown driver is not refused: $(cat "$scratch/out")"
+
+# --watch: the game runs headless and ends as asked, saying what it watches.
+"$game" --headless --seconds 2 --watch --data-dir "$scratch/watch" >"$scratch/out" 2>&1 \
+  || fail "--watch exits $?: $(tail -n 3 "$scratch/out")"
+grep -q "watching .* for changes" "$scratch/out" || fail "--watch does not say what it watches"
+"$game" --headless --watch --autoplay >"$scratch/out" 2>&1
+[[ $? == 2 ]] || fail "--watch with --autoplay is not refused"
 
 exit $((failures > 0))

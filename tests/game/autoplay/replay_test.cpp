@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,7 +57,8 @@ RecordedRun RecordCarefulLevel1(const std::string& path) {
       std::make_unique<platform::InputScript>(std::move(*script)));
   AutoplayDesc desc{.keepSceneInput = true};
   RunRecorder recorder;
-  EXPECT_TRUE(recorder.Open(path, {.level = 0, .seed = SEED, .seconds = desc.seconds}, error))
+  EXPECT_TRUE(recorder.Open(
+      path, {.level = 0, .seed = SEED, .seconds = desc.seconds, .driver = DRIVER_AUTOPLAY}, error))
       << error;
   desc.betweenFrames = [&] { recorder.AfterFrame(scene, desc.frameSeconds); };
   const AutoplayReport report = RunAutoplay(scene, desc);
@@ -93,7 +95,8 @@ TEST_F(ReplayOfARecordedRun, EndsWithTheSameResultAndStateAfterTheSameFrames) {
   ASSERT_GT(run->recording.frames.size(), 600u) << "the careful run is a whole level";
   const ReplayReport replay = Replay(run->recording);
   EXPECT_FALSE(replay.divergence) << replay.divergence->Message();
-  EXPECT_EQ(replay.run.SummaryLine(), run->summary);
+  ASSERT_TRUE(replay.run);
+  EXPECT_EQ(replay.run->SummaryLine(), run->summary);
   EXPECT_EQ(StateLine(replay.finalState), StateLine(run->state));
   EXPECT_EQ(replay.frames, static_cast<long>(run->recording.frames.size()));
   EXPECT_EQ(replay.checkedFrames, replay.frames) << "every frame's state is compared";
@@ -103,7 +106,8 @@ TEST_F(ReplayOfARecordedRun, EndsWithTheSameResultAndStateAfterTheSameFrames) {
 struct Tampering {
   const char* name;
   std::function<void(platform::InputRecording&)> change;
-  long firstDivergentFrame;  // 0: at or after the changed frame, exactly where play decides
+  // Of the recording's frame count; 0: at or after the changed frame, exactly where play decides.
+  std::function<long(long frames)> firstDivergentFrame;
 };
 
 class ATamperedReplay : public ReplayOfARecordedRun,
@@ -114,9 +118,10 @@ TEST_P(ATamperedReplay, NamesTheFirstFrameWhoseStateDiffers) {
   GetParam().change(recording);
   const ReplayReport replay = Replay(recording);
   ASSERT_TRUE(replay.divergence) << "the changed replay passed as reproducing";
-  if (GetParam().firstDivergentFrame > 0) {
-    EXPECT_EQ(replay.divergence->frame, GetParam().firstDivergentFrame)
-        << replay.divergence->Message();
+  const long expected =
+      GetParam().firstDivergentFrame(static_cast<long>(run->recording.frames.size()));
+  if (expected > 0) {
+    EXPECT_EQ(replay.divergence->frame, expected) << replay.divergence->Message();
   } else {
     // The hands moved at frame 400: nothing before it can differ.
     EXPECT_GE(replay.divergence->frame, 400) << replay.divergence->Message();
@@ -131,17 +136,26 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ATamperedReplay,
     testing::Values(
         Tampering{"AStateChanged", [](platform::InputRecording& r) { *r.frames[250].state ^= 1; },
-                  251},
+                  [](long) { return 251L; }},
         Tampering{"TheHandsMovedElsewhere",
                   [](platform::InputRecording& r) {
                     for (std::size_t i = 399; i < r.frames.size(); ++i) {
                       r.frames[i].input.pointer = platform::PointerState{};
                     }
                   },
-                  0},
+                  [](long) { return 0L; }},
+        // The replay plays on where the recording stops.
         Tampering{"TheRecordingCutShort",
-                  [](platform::InputRecording& r) { r.frames.resize(r.frames.size() - 30); }, 0},
-        Tampering{"AnotherSeed", [](platform::InputRecording& r) { r.header.seed = SEED + 1; }, 1}),
+                  [](platform::InputRecording& r) { r.frames.resize(r.frames.size() - 30); },
+                  [](long frames) { return frames - 30 + 1; }},
+        // The run is over where the recording goes on.
+        Tampering{"TheRecordingRunsLonger",
+                  [](platform::InputRecording& r) {
+                    for (int i = 0; i < 30; ++i) r.frames.push_back(r.frames.back());
+                  },
+                  [](long frames) { return frames + 1; }},
+        Tampering{"AnotherSeed", [](platform::InputRecording& r) { r.header.seed = SEED + 1; },
+                  [](long) { return 1L; }}),
     named_cases::CaseName{});
 
 // Each shipped level's stored replay (scripts/make_replays.sh, `make replays`) still plays its
@@ -163,6 +177,7 @@ TEST_P(AStoredReplay, Reproduces) {
       << path << ": " << replay.divergence->Message()
       << "\nIf play was changed on purpose, record the replays again: make replays";
   EXPECT_EQ(replay.checkedFrames, static_cast<long>(recording->frames.size()));
+  EXPECT_TRUE(replay.run) << path << ": not an autoplay recording (no result to compare)";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -213,8 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InputRecording, TheHeaderAndTheStatesComeBackAsWritten) {
   TempDir dir;
   const std::string path = dir.File("run.jsonl");
-  const RecordingHeader header{
-      .level = 3, .seed = 18446744073709551615ULL, .seconds = 12.5, .screen = Vec2(540, 960)};
+  const RecordingHeader header{.level = 3,
+                               .seed = 18446744073709551615ULL,
+                               .seconds = 12.5,
+                               .screen = Vec2(540, 960),
+                               .driver = "frames"};
   InputRecorder recorder;
   std::string error;
   ASSERT_TRUE(recorder.Open(path, header, error)) << error;
