@@ -117,8 +117,9 @@ int Run(int argc, char** argv) {
                  "Write the run's input, frame by frame with a hash of the game's state, to this "
                  "file (headless runs)");
   cli.add_option("--replay", replayPath,
-                 "Play a --record file back headless on its level and seed, print its result and "
-                 "state lines, and exit 1 naming the first frame where it no longer reproduces")
+                 "Play a --record file back on its level and seed (headless, or in a window), "
+                 "print its state line (and an autoplay run's result line), and exit 1 naming "
+                 "the first frame where it no longer reproduces")
       ->excludes("--input-script");
   cli.add_flag("--watch", watch,
                "Reload a changed file of the content folder at once and start the level again "
@@ -164,10 +165,10 @@ int Run(int argc, char** argv) {
   }
   const app::PixelSize pixels =
       app::ReadSize(size, SIZE_HIGHEST).value_or(app::PixelSize{540, 960});
-  const int width = pixels.width, height = pixels.height;
+  int width = pixels.width, height = pixels.height;
   const double autoplaySeconds = secondsOption->count() > 0 ? seconds : 300.0;
 
-  const bool windowed = !headless && !autoplay && screenshot.empty() && replayPath.empty();
+  const bool windowed = !headless && !autoplay && screenshot.empty();
   if (!recordPath.empty() && windowed) {
     std::fprintf(stderr, "slimeline: --record works with --headless or --autoplay\n");
     return 2;
@@ -190,6 +191,11 @@ int Run(int argc, char** argv) {
     if (!replay) {
       platform::LogError("app.replay", "{}", error);
       return 2;
+    }
+    // The pointer positions are on the recorded screen.
+    if (replay->header.screen) {
+      width = static_cast<int>(replay->header.screen->x);
+      height = static_cast<int>(replay->header.screen->y);
     }
   }
   platform::Random::Default().Reset(seed);
@@ -259,7 +265,7 @@ int Run(int argc, char** argv) {
     return 0;
   }
   const platform::Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
-  if (replay) {
+  if (replay && !windowed) {
     return app::ReplayHeadless(*scene, *replay, replayPath,
                                {.seconds = autoplaySeconds, .screenSize = screen});
   }
@@ -304,17 +310,28 @@ int Run(int argc, char** argv) {
     return 0;
   }
   std::string error;
-  const platform::WindowResult result = platform::RunWindow(*scene,
-                                                            {.width = width,
-                                                             .height = height,
-                                                             .fullscreen = fullscreen,
-                                                             .vsync = !noVsync,
-                                                             .overlay = overlay,
-                                                             .screenSize = screenSize},
-                                                            error);
+  std::optional<app::WindowReplay> windowReplay;
+  if (replay) windowReplay.emplace(*replay, replayPath);
+  platform::WindowDesc window{.width = width,
+                              .height = height,
+                              .fullscreen = fullscreen,
+                              .vsync = !noVsync,
+                              .overlay = overlay,
+                              .screenSize = screenSize};
+  if (windowReplay) {
+    window.playedFrame = [&] { return windowReplay->NextFrame(); };
+    window.afterFrame = [&](platform::Scene& played) { windowReplay->AfterFrame(played); };
+  }
+  const platform::WindowResult result = platform::RunWindow(*scene, window, error);
+  if (replay && result == platform::WindowResult::NoDisplay) {
+    std::puts("no display: replaying headless instead");
+    scene->System<platform::AudioSystem>().Open(platform::AudioDeviceKind::None);
+    return app::ReplayHeadless(*scene, *replay, replayPath,
+                               {.seconds = autoplaySeconds, .screenSize = screen});
+  }
   switch (result) {
     case platform::WindowResult::Closed:
-      return 0;
+      return windowReplay ? windowReplay->Status() : 0;
     case platform::WindowResult::NoDisplay:
       std::puts("no display: playing the level headless instead");
       // Faster than real time: the sound device would only hear a blur.

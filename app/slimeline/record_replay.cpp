@@ -63,6 +63,26 @@ int ReplayHeadless(platform::Scene& scene, const platform::InputRecording& recor
   return 0;
 }
 
+std::optional<platform::RecordedFrame> WindowReplay::NextFrame() {
+  if (_next >= _recording.frames.size()) return std::nullopt;
+  return _recording.frames[_next++];
+}
+
+void WindowReplay::AfterFrame(platform::Scene& scene) {
+  if (_reported) return;
+  _checker.AfterFrame(scene, _report);
+  if (_report.frames >= static_cast<long>(_recording.frames.size())) Report(scene);
+}
+
+void WindowReplay::Report(platform::Scene& scene) {
+  _reported = true;
+  std::printf("%s\n", game::StateLine(game::RunStateHash(scene)).c_str());
+  if (_report.divergence) {
+    std::fprintf(stderr, "%s: %s\n", _path.c_str(), _report.divergence->Message().c_str());
+  }
+  std::fflush(stdout);
+}
+
 bool StartRecording(game::RunRecorder& recorder, const std::string& path,
                     const platform::RecordingHeader& header, std::string& error) {
   if (path.empty()) return true;

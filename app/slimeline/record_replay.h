@@ -24,6 +24,30 @@ std::optional<platform::InputRecording> LoadReplay(const std::string& path,
 int ReplayHeadless(platform::Scene& scene, const platform::InputRecording& recording,
                    const std::string& path, game::AutoplayDesc desc);
 
+// --replay in a window: the recorded frames replace the window's input and time, each frame is
+// compared with its recorded state, and once they run out the state line (and where the replay
+// diverged) is printed and the player plays on from there.
+class WindowReplay {
+ public:
+  WindowReplay(const platform::InputRecording& recording, std::string path)
+      : _recording(recording), _path(std::move(path)), _checker(_recording.frames) {}
+
+  std::optional<platform::RecordedFrame> NextFrame();
+  void AfterFrame(platform::Scene& scene);
+  // The exit status: 1 when the replay diverged (or the window closed before it ended).
+  int Status() const { return _reported && !_report.divergence ? 0 : 1; }
+
+ private:
+  void Report(platform::Scene& scene);
+
+  const platform::InputRecording& _recording;
+  std::string _path;
+  game::ReplayChecker _checker;
+  game::ReplayReport _report;
+  std::size_t _next = 0;
+  bool _reported = false;
+};
+
 // Starts --record's file for a run of the current level; nothing when the flag was not given.
 // Returns false (with `error`) when the file cannot be written.
 bool StartRecording(game::RunRecorder& recorder, const std::string& path,

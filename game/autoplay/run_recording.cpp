@@ -31,48 +31,38 @@ std::string StateOrNone(const std::optional<std::uint64_t>& state, const char* n
   return state ? StateLine(*state) : std::string(none);
 }
 
-// Compares each frame the scene has run with its recorded state, and keeps the first that differs.
-class ReplayChecker {
- public:
-  explicit ReplayChecker(const std::vector<platform::RecordedFrame>& frames) : _frames(frames) {}
-
-  void AfterFrame(platform::Scene& scene, ReplayReport& report) {
-    const long frame = scene.GetClock().FrameCount();
-    if (frame <= report.frames) return;
-    report.frames = frame;
-    const auto index = static_cast<std::size_t>(frame - 1);
-    if (index >= _frames.size()) {
-      // Played on past the recording's end: its last frame's state says where it should have
-      // stopped.
-      if (!_frames.empty() && _frames.back().state) {
-        Diverge(report, frame, std::nullopt, RunStateHash(scene));
-      }
-      return;
-    }
-    const std::optional<std::uint64_t>& recorded = _frames[index].state;
-    if (!recorded) return;
-    ++report.checkedFrames;
-    const std::uint64_t replayed = RunStateHash(scene);
-    if (replayed != *recorded) Diverge(report, frame, recorded, replayed);
-  }
-
-  // A replay that ended before its recording did.
-  void AtEnd(ReplayReport& report) const {
-    if (report.frames < static_cast<long>(_frames.size()) && _frames.back().state) {
-      Diverge(report, report.frames + 1, _frames[report.frames].state, std::nullopt);
-    }
-  }
-
- private:
-  static void Diverge(ReplayReport& report, long frame, std::optional<std::uint64_t> recorded,
-                      std::optional<std::uint64_t> replayed) {
-    if (!report.divergence) report.divergence = ReplayDivergence{frame, recorded, replayed};
-  }
-
-  const std::vector<platform::RecordedFrame>& _frames;
-};
+void Diverge(ReplayReport& report, long frame, std::optional<std::uint64_t> recorded,
+             std::optional<std::uint64_t> replayed) {
+  if (!report.divergence) report.divergence = ReplayDivergence{frame, recorded, replayed};
+}
 
 }  // namespace
+
+void ReplayChecker::AfterFrame(platform::Scene& scene, ReplayReport& report) const {
+  const long frame = scene.GetClock().FrameCount();
+  if (frame <= report.frames) return;
+  report.frames = frame;
+  const auto index = static_cast<std::size_t>(frame - 1);
+  if (index >= _frames.size()) {
+    // Played on past the recording's end: its last frame's state says where it should have
+    // stopped.
+    if (!_frames.empty() && _frames.back().state) {
+      Diverge(report, frame, std::nullopt, RunStateHash(scene));
+    }
+    return;
+  }
+  const std::optional<std::uint64_t>& recorded = _frames[index].state;
+  if (!recorded) return;
+  ++report.checkedFrames;
+  const std::uint64_t replayed = RunStateHash(scene);
+  if (replayed != *recorded) Diverge(report, frame, recorded, replayed);
+}
+
+void ReplayChecker::AtEnd(ReplayReport& report) const {
+  if (report.frames < static_cast<long>(_frames.size()) && _frames.back().state) {
+    Diverge(report, report.frames + 1, _frames[report.frames].state, std::nullopt);
+  }
+}
 
 bool RunRecorder::Open(const std::string& path, const platform::RecordingHeader& header,
                        std::string& error) {

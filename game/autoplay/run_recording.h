@@ -51,6 +51,19 @@ struct ReplayReport {
   std::optional<ReplayDivergence> divergence;
 };
 
+// Compares each frame a scene runs with its recorded state and keeps the first that differs. Call
+// AfterFrame between frames (and once after the last), AtEnd once the replay is over.
+class ReplayChecker {
+ public:
+  explicit ReplayChecker(const std::vector<platform::RecordedFrame>& frames) : _frames(frames) {}
+  void AfterFrame(platform::Scene& scene, ReplayReport& report) const;
+  // A replay that ended before its recording did.
+  void AtEnd(ReplayReport& report) const;
+
+ private:
+  const std::vector<platform::RecordedFrame>& _frames;
+};
+
 // Plays the recording's input into the scene frame by frame and compares the state after each
 // frame with the recorded one. An autoplay recording plays the way RunAutoplay plays a level (the
 // same end, the same report); any other plays exactly its frames, each with its seconds. The level

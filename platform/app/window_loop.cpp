@@ -167,7 +167,10 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
           LogWarning("app.window.renderer", "keeping the old renderer: {}", rendererError);
         }
       }
-      current->System<Input>().SetFrame(inputFrame.EndFrame());
+      const InputFrame windowInput = inputFrame.EndFrame();
+      const std::optional<RecordedFrame> played =
+          desc.playedFrame ? desc.playedFrame() : std::nullopt;
+      current->System<Input>().SetFrame(played ? played->input : windowInput);
       renderer->SetTargetSize(drawableWidth, drawableHeight);
       RenderWorld::Of(*current).SetScreenSize(drawableWidth, drawableHeight);
       if (desc.screenSize) desc.screenSize(drawableWidth, drawableHeight);
@@ -177,7 +180,8 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
           std::min(std::chrono::duration<double>(now - last).count(), MAX_FRAME_SECONDS);
       last = now;
       if (!running) break;
-      current->Frame(seconds);
+      current->Frame(played ? played->seconds : seconds);
+      if (desc.afterFrame) desc.afterFrame(*current);
       renderer->Render(*current, desc.overlay ? desc.overlay() : nullptr);
       SDL_GL_SwapWindow(window);
       // Minimised: nothing to show, so do not spin.
