@@ -1,7 +1,7 @@
 # The front door: thin calls of the CMake presets. `make run` and `make test` install what is missing.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-release soak determinism bench lint fuzz sounds clean
+.PHONY: setup build run test test-release soak determinism replays bench lint fuzz sounds clean
 
 setup:
 	@./scripts/setup.sh
@@ -63,6 +63,13 @@ sounds:
 	@./build/sounds/tools/slimeline-sound-synth effects tools/sound_synth/presets/effects.json content/sounds/effects
 	@./build/sounds/tools/slimeline-music $(SOUNDFONT) content/sounds/music tools/music/tracks/*.json
 	@./build/sounds/tools/slimeline-sound-synth report content/sounds content/sounds/loudness.txt
+
+# The stored replays of the shipped levels recorded again from the careful scripts (after a change
+# of play that is meant).
+replays: setup
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS) --target slimeline
+	@./scripts/make_replays.sh build-dev
 
 bench: build
 	./build/release/bench/slimeline-bench $(ARGS)

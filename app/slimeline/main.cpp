@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/flags/numeric_flag.h"
+#include "app/slimeline/record_replay.h"
+#include "app/slimeline/watch.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/run_state.h"
 #include "game/core/level_manager.h"
@@ -49,10 +51,19 @@ bool ParseSafeArea(const std::string& text, float& top, float& bottom) {
   return true;
 }
 
-// With an input script, the script plays instead of the bot.
-int Autoplay(platform::Scene& scene, double seconds, platform::Vec2 screen, bool scripted) {
-  const game::AutoplayReport report = game::RunAutoplay(
-      scene, {.seconds = seconds, .screenSize = screen, .keepSceneInput = scripted});
+// With an input script, the script plays instead of the bot. A recorder open writes the run.
+int Autoplay(platform::Scene& scene, double seconds, platform::Vec2 screen, bool scripted,
+             game::RunRecorder* recorder = nullptr) {
+  const game::AutoplayDesc desc{
+      .seconds = seconds, .screenSize = screen, .keepSceneInput = scripted};
+  const auto record = [&] {
+    if (recorder) recorder->AfterFrame(scene, desc.frameSeconds);
+  };
+  game::AutoplayDesc played = desc;
+  played.betweenFrames = record;
+  const game::AutoplayReport report = game::RunAutoplay(scene, played);
+  record();
+  if (recorder && !recorder->Close()) return 1;
   std::printf("%s\n", report.SummaryLine().c_str());
   // Where the run ended up, bit for bit: the same flags give the same line on every build.
   std::printf("%s\n", game::StateLine(game::RunStateHash(scene)).c_str());
@@ -78,6 +89,9 @@ int Run(int argc, char** argv) {
   std::string safeArea = "0,0";
   std::string inputScript;
   std::string audioOut;
+  std::string recordPath;
+  std::string replayPath;
+  bool watch = false;
   cli.add_flag("--headless", headless, "Run without a window at a fixed frame time");
   auto* secondsOption =
       cli.add_option(
@@ -90,14 +104,27 @@ int Run(int argc, char** argv) {
   cli.add_option("--level", level, "Play the level at this index of the level list")
       ->check(
           [](const std::string& text) { return app::CheckWholeNumber(text, 0, LEVEL_HIGHEST); });
-  cli.add_option("--seed", seed,
-                 "Seed of the game's random numbers, for repeatable runs: 0 to 2^64 - 1")
-      ->check([](const std::string& text) {
-        return app::CheckWholeNumber(text, 0, std::numeric_limits<std::uint64_t>::max());
-      });
+  auto* seedOption =
+      cli.add_option("--seed", seed,
+                     "Seed of the game's random numbers, for repeatable runs: 0 to 2^64 - 1")
+          ->check([](const std::string& text) {
+            return app::CheckWholeNumber(text, 0, std::numeric_limits<std::uint64_t>::max());
+          });
   cli.add_option("--input-script", inputScript,
                  "Play this slimeline-input-script file as the player's hands (headless runs and "
                  "screenshots)");
+  cli.add_option("--record", recordPath,
+                 "Write the run's input, frame by frame with a hash of the game's state, to this "
+                 "file (headless runs)");
+  cli.add_option("--replay", replayPath,
+                 "Play a --record file back on its level and seed (headless, or in a window), "
+                 "print its state line (and an autoplay run's result line), and exit 1 naming "
+                 "the first frame where it no longer reproduces")
+      ->excludes("--input-script");
+  cli.add_flag("--watch", watch,
+               "Reload a changed file of the content folder at once and start the level again "
+               "(a broken one is shown on screen and the last good version plays on)")
+      ->excludes("--autoplay", "--replay");
   cli.add_option("--audio-out", audioOut,
                  "Write what the run sounds like to this WAV file, mixed in memory at 44.1 kHz "
                  "stereo (headless runs and screenshots; needs no sound device)");
@@ -138,10 +165,14 @@ int Run(int argc, char** argv) {
   }
   const app::PixelSize pixels =
       app::ReadSize(size, SIZE_HIGHEST).value_or(app::PixelSize{540, 960});
-  const int width = pixels.width, height = pixels.height;
+  int width = pixels.width, height = pixels.height;
   const double autoplaySeconds = secondsOption->count() > 0 ? seconds : 300.0;
 
   const bool windowed = !headless && !autoplay && screenshot.empty();
+  if (!recordPath.empty() && windowed) {
+    std::fprintf(stderr, "slimeline: --record works with --headless or --autoplay\n");
+    return 2;
+  }
   if (!audioOut.empty() && windowed) {
     std::fprintf(stderr,
                  "slimeline: --audio-out works with --headless, --autoplay or --screenshot\n");
@@ -153,6 +184,20 @@ int Run(int argc, char** argv) {
                   : !audioOut.empty() ? platform::AudioDeviceKind::Loopback
                                       : platform::AudioDeviceKind::None;
 
+  std::optional<platform::InputRecording> replay;
+  if (!replayPath.empty()) {
+    std::string error;
+    replay = app::LoadReplay(replayPath, level, seed, seedOption->count() > 0, error);
+    if (!replay) {
+      platform::LogError("app.replay", "{}", error);
+      return 2;
+    }
+    // The pointer positions are on the recorded screen.
+    if (replay->header.screen) {
+      width = static_cast<int>(replay->header.screen->x);
+      height = static_cast<int>(replay->header.screen->y);
+    }
+  }
   platform::Random::Default().Reset(seed);
   std::unique_ptr<game::GameSession> game;
   platform::Scene demoScene;
@@ -220,26 +265,73 @@ int Run(int argc, char** argv) {
     return 0;
   }
   const platform::Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
-  if (autoplay) return Autoplay(*scene, autoplaySeconds, screen, !inputScript.empty());
+  if (replay && !windowed) {
+    return app::ReplayHeadless(*scene, *replay, replayPath,
+                               {.seconds = autoplaySeconds, .screenSize = screen});
+  }
+  game::RunRecorder recorder;
+  {
+    std::string error;
+    const game::LevelManager* levels = game::LevelManager::Default();
+    const platform::RecordingHeader header{
+        .level = levels ? std::optional<int>(levels->CurrentLevelIndex) : std::nullopt,
+        .seed = seed,
+        .seconds = autoplay ? autoplaySeconds : seconds,
+        .screen = screen,
+        .driver = autoplay ? game::DRIVER_AUTOPLAY : game::DRIVER_FRAMES};
+    if (!app::StartRecording(recorder, recordPath, header, error)) {
+      platform::LogError("app.record", "--record: {}", error);
+      return 1;
+    }
+  }
+  if (watch && game) {
+    return app::RunWatched(std::move(game), session,
+                           {.headless = headless,
+                            .seconds = seconds,
+                            .width = width,
+                            .height = height,
+                            .fullscreen = fullscreen,
+                            .vsync = !noVsync,
+                            .safeTop = safeTop,
+                            .safeBottom = safeBottom});
+  }
+  if (autoplay) return Autoplay(*scene, autoplaySeconds, screen, !inputScript.empty(), &recorder);
   if (headless) {
     // The pretend screen that a script's taps and drags land on.
     canvas.SetScreenSize(screen);
-    const long ran = platform::RunHeadless(*scene, {.seconds = seconds});
+    const long ran = platform::RunHeadless(
+        *scene, {.seconds = seconds, .keepRunning = [&] {
+                   recorder.AfterFrame(*scene, platform::HeadlessLoopDesc{}.frameSeconds);
+                   return true;
+                 }});
+    recorder.AfterFrame(*scene, platform::HeadlessLoopDesc{}.frameSeconds);
+    if (!recorder.Close()) return 1;
     platform::LogInfo("app.headless", "ran {} frames headless", ran);
     return 0;
   }
   std::string error;
-  const platform::WindowResult result = platform::RunWindow(*scene,
-                                                            {.width = width,
-                                                             .height = height,
-                                                             .fullscreen = fullscreen,
-                                                             .vsync = !noVsync,
-                                                             .overlay = overlay,
-                                                             .screenSize = screenSize},
-                                                            error);
+  std::optional<app::WindowReplay> windowReplay;
+  if (replay) windowReplay.emplace(*replay, replayPath);
+  platform::WindowDesc window{.width = width,
+                              .height = height,
+                              .fullscreen = fullscreen,
+                              .vsync = !noVsync,
+                              .overlay = overlay,
+                              .screenSize = screenSize};
+  if (windowReplay) {
+    window.playedFrame = [&] { return windowReplay->NextFrame(); };
+    window.afterFrame = [&](platform::Scene& played) { windowReplay->AfterFrame(played); };
+  }
+  const platform::WindowResult result = platform::RunWindow(*scene, window, error);
+  if (replay && result == platform::WindowResult::NoDisplay) {
+    std::puts("no display: replaying headless instead");
+    scene->System<platform::AudioSystem>().Open(platform::AudioDeviceKind::None);
+    return app::ReplayHeadless(*scene, *replay, replayPath,
+                               {.seconds = autoplaySeconds, .screenSize = screen});
+  }
   switch (result) {
     case platform::WindowResult::Closed:
-      return 0;
+      return windowReplay ? windowReplay->Status() : 0;
     case platform::WindowResult::NoDisplay:
       std::puts("no display: playing the level headless instead");
       // Faster than real time: the sound device would only hear a blur.

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/app/focus_pause.h"
@@ -131,10 +134,10 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
       SDL_Quit();
       return WindowResult::Failed;
     }
-    Input& input = scene.System<Input>();
+    Scene* current = &scene;
     InputFrameBuilder inputFrame;
     bool running = true;
-    FocusPause focus(scene.GetClock());
+    std::optional<FocusPause> focus(std::in_place, current->GetClock());
     auto last = std::chrono::steady_clock::now();
     while (running) {
       int windowWidth = 1, windowHeight = 1;
@@ -146,14 +149,30 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
               Vec2(static_cast<float>(drawableWidth), static_cast<float>(drawableHeight))};
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
-        if (HandleWindowEvent(&event, metrics, inputFrame, focus)) running = false;
+        if (HandleWindowEvent(&event, metrics, inputFrame, *focus)) running = false;
       }
       // A resize among this frame's events shows in the next frame's metrics; the size read
       // again here is what this frame is drawn at.
       SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-      input.SetFrame(inputFrame.EndFrame());
+      if (Scene* next = desc.nextScene ? desc.nextScene() : nullptr) {
+        current = next;
+        focus.emplace(current->GetClock());
+        // A fresh renderer: the old one's textures are keyed by images that are gone.
+        std::string rendererError;
+        auto fresh = CreateGlRenderer(
+            {.width = drawableWidth, .height = drawableHeight, .offscreen = false}, rendererError);
+        if (fresh) {
+          renderer = std::move(fresh);
+        } else {
+          LogWarning("app.window.renderer", "keeping the old renderer: {}", rendererError);
+        }
+      }
+      const InputFrame windowInput = inputFrame.EndFrame();
+      const std::optional<RecordedFrame> played =
+          desc.playedFrame ? desc.playedFrame() : std::nullopt;
+      current->System<Input>().SetFrame(played ? played->input : windowInput);
       renderer->SetTargetSize(drawableWidth, drawableHeight);
-      RenderWorld::Of(scene).SetScreenSize(drawableWidth, drawableHeight);
+      RenderWorld::Of(*current).SetScreenSize(drawableWidth, drawableHeight);
       if (desc.screenSize) desc.screenSize(drawableWidth, drawableHeight);
 
       const auto now = std::chrono::steady_clock::now();
@@ -161,13 +180,14 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
           std::min(std::chrono::duration<double>(now - last).count(), MAX_FRAME_SECONDS);
       last = now;
       if (!running) break;
-      scene.Frame(seconds);
-      renderer->Render(scene, desc.overlay ? desc.overlay() : nullptr);
+      current->Frame(played ? played->seconds : seconds);
+      if (desc.afterFrame) desc.afterFrame(*current);
+      renderer->Render(*current, desc.overlay ? desc.overlay() : nullptr);
       SDL_GL_SwapWindow(window);
       // Minimised: nothing to show, so do not spin.
       if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_Delay(50);
     }
-    scene.Quit();
+    current->Quit();
   }
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);

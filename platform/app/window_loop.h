@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/core/draw_list_2d.h"
 #include "platform/core/scene.h"
+#include "platform/input/input_recording.h"
 
 namespace platform {
 
@@ -19,6 +21,14 @@ struct WindowDesc {
   // Told the drawable size in pixels before each frame (the UI canvas lays out to it); may be
   // empty. The render world's screen size is set either way.
   std::function<void(int width, int height)> screenSize;
+  // Asked between frames; a scene returned replaces the one running from the next frame on (a
+  // reload of the content made it; the old one is gone). May be empty.
+  std::function<Scene*()> nextScene;
+  // Asked before each frame; a frame returned is played instead of the window's input and wall
+  // time (a replay). May be empty.
+  std::function<std::optional<RecordedFrame>()> playedFrame;
+  // Called after each frame has run, before it is drawn. May be empty.
+  std::function<void(Scene&)> afterFrame;
 };
 
 enum class WindowResult {

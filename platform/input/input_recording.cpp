@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -97,11 +98,84 @@ bool RejectUnknown(const json& object, std::initializer_list<const char*> known,
   return true;
 }
 
-std::string HeaderLine() {
-  return json{{"format", INPUT_RECORDING_FORMAT}, {"version", INPUT_RECORDING_VERSION}}.dump();
+std::string HeaderLine(const RecordingHeader& header = {}) {
+  json line{{"format", INPUT_RECORDING_FORMAT}, {"version", INPUT_RECORDING_VERSION}};
+  if (header.level) line["level"] = *header.level;
+  if (header.seed) line["seed"] = *header.seed;
+  if (header.seconds) line["seconds"] = *header.seconds;
+  if (header.screen) line["screen"] = ToJson(*header.screen);
+  if (header.driver) line["driver"] = *header.driver;
+  return line.dump();
 }
 
-bool CheckHeader(const std::string& line, std::string& error) {
+std::string StateText(std::uint64_t state) { return fmt::format("{:016x}", state); }
+
+bool ReadState(const json& object, RecordedFrame& frame, std::string& error) {
+  const auto it = object.find("state");
+  if (it == object.end()) return true;
+  const std::string text = it->is_string() ? it->get<std::string>() : std::string();
+  const bool hex =
+      text.size() == 16 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+  if (!hex) {
+    error = fmt::format("/state: expected the state hash as 16 lower-case hex digits, got {}",
+                        ShortValue(*it));
+    return false;
+  }
+  frame.state = std::stoull(text, nullptr, 16);
+  return true;
+}
+
+bool ReadHeaderParts(const json& header, RecordingHeader& out, std::string& error) {
+  if (!RejectUnknown(header, {"format", "version", "level", "seed", "seconds", "screen", "driver"},
+                     "", error)) {
+    return false;
+  }
+  if (const auto level = header.find("level"); level != header.end()) {
+    if (!level->is_number_integer() || *level < 0 || *level > std::numeric_limits<int>::max()) {
+      error = fmt::format("/level: expected the level's index, a whole number of 0 or more, got {}",
+                          ShortValue(*level));
+      return false;
+    }
+    out.level = level->get<int>();
+  }
+  if (const auto seed = header.find("seed"); seed != header.end()) {
+    if (!seed->is_number_unsigned() && !(seed->is_number_integer() && *seed == 0)) {
+      error = fmt::format("/seed: expected a whole number from 0 to 2^64 - 1, got {}",
+                          ShortValue(*seed));
+      return false;
+    }
+    out.seed = seed->get<std::uint64_t>();
+  }
+  if (const auto seconds = header.find("seconds"); seconds != header.end()) {
+    if (!seconds->is_number() || !(seconds->get<double>() > 0.0) ||
+        !std::isfinite(seconds->get<double>())) {
+      error = fmt::format("/seconds: expected the run's game seconds, a number above 0, got {}",
+                          ShortValue(*seconds));
+      return false;
+    }
+    out.seconds = seconds->get<double>();
+  }
+  if (header.contains("screen")) {
+    Vec2 screen{0.0f};
+    if (!ReadVec2(header, "screen", "", screen, error)) return false;
+    if (!(screen.x >= 1.0f && screen.y >= 1.0f)) {
+      error = "/screen: expected a width and a height of 1 pixel or more";
+      return false;
+    }
+    out.screen = screen;
+  }
+  if (const auto driver = header.find("driver"); driver != header.end()) {
+    if (!driver->is_string() || driver->get<std::string>().empty()) {
+      error = fmt::format("/driver: expected the name of what played the frames, got {}",
+                          ShortValue(*driver));
+      return false;
+    }
+    out.driver = driver->get<std::string>();
+  }
+  return true;
+}
+
+bool ReadHeader(const std::string& line, RecordingHeader& out, std::string& error) {
   if (FindTooDeepNesting(line)) {
     error = TooDeepMessage();
     return false;
@@ -129,12 +203,12 @@ bool CheckHeader(const std::string& line, std::string& error) {
     return false;
   }
   // Compared as JSON: read as an int first, 4294967297 would wrap round to 1.
-  if (*version != INPUT_RECORDING_VERSION) {
-    error = fmt::format("/version: expected {}, got {} (a recording from another build)",
-                        INPUT_RECORDING_VERSION, version->dump());
+  if (*version < INPUT_RECORDING_OLDEST_VERSION || *version > INPUT_RECORDING_VERSION) {
+    error = fmt::format("/version: expected {} to {}, got {} (a recording from another build)",
+                        INPUT_RECORDING_OLDEST_VERSION, INPUT_RECORDING_VERSION, version->dump());
     return false;
   }
-  return true;
+  return ReadHeaderParts(header, out, error);
 }
 
 }  // namespace
@@ -161,6 +235,7 @@ std::string FormatRecordedFrame(const RecordedFrame& frame) {
     if (k.wentUp) keys["wentUp"] = KeyList(k.wentUp);
     line["keys"] = std::move(keys);
   }
+  if (frame.state) line["state"] = StateText(*frame.state);
   return line.dump();
 }
 
@@ -181,7 +256,7 @@ std::optional<RecordedFrame> ParseRecordedFrame(const std::string& line, std::st
     error = "expected a frame object {\"dt\": seconds, ...}";
     return std::nullopt;
   }
-  if (!RejectUnknown(object, {"dt", "pointer", "keys"}, "", error)) return std::nullopt;
+  if (!RejectUnknown(object, {"dt", "pointer", "keys", "state"}, "", error)) return std::nullopt;
   RecordedFrame frame;
   const auto dt = object.find("dt");
   if (dt == object.end() || !dt->is_number() || !std::isfinite(dt->get<double>()) ||
@@ -221,12 +296,14 @@ std::optional<RecordedFrame> ParseRecordedFrame(const std::string& line, std::st
       return std::nullopt;
     }
   }
+  if (!ReadState(object, frame, error)) return std::nullopt;
   return frame;
 }
 
 InputRecorder::~InputRecorder() { Close(); }
 
-bool InputRecorder::Open(const std::string& path, std::string& error) {
+bool InputRecorder::Open(const std::string& path, const RecordingHeader& header,
+                         std::string& error) {
   Close();
   _file = std::fopen(path.c_str(), "wb");
   if (!_file) {
@@ -236,8 +313,8 @@ bool InputRecorder::Open(const std::string& path, std::string& error) {
   _path = path;
   _frames = 0;
   _failed = false;
-  const std::string header = HeaderLine() + "\n";
-  if (std::fputs(header.c_str(), _file) < 0 || std::fflush(_file) != 0) {
+  const std::string headerLine = HeaderLine(header) + "\n";
+  if (std::fputs(headerLine.c_str(), _file) < 0 || std::fflush(_file) != 0) {
     error = fmt::format("{}: cannot write the input recording: {}", path, std::strerror(errno));
     std::fclose(_file);
     _file = nullptr;
@@ -246,9 +323,10 @@ bool InputRecorder::Open(const std::string& path, std::string& error) {
   return true;
 }
 
-void InputRecorder::Record(double seconds, const InputFrame& input) {
+void InputRecorder::Record(double seconds, const InputFrame& input,
+                           std::optional<std::uint64_t> state) {
   if (!_file) return;
-  const std::string line = FormatRecordedFrame({seconds, input}) + "\n";
+  const std::string line = FormatRecordedFrame({seconds, input, state}) + "\n";
   if (std::fputs(line.c_str(), _file) < 0 || std::fflush(_file) != 0) {
     if (!_failed) {
       LogError("input.record_write", "{}: writing the input recording failed after {} frames: {}",
@@ -271,8 +349,7 @@ bool InputRecorder::Close() {
   return !_failed;
 }
 
-std::optional<std::vector<RecordedFrame>> LoadInputRecording(const std::string& path,
-                                                             std::string& error) {
+std::optional<InputRecording> ReadInputRecording(const std::string& path, std::string& error) {
   // A folder opens like a file and reads as nothing, which would pass for an empty recording.
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
@@ -284,7 +361,8 @@ std::optional<std::vector<RecordedFrame>> LoadInputRecording(const std::string& 
     error = fmt::format("{}: cannot read the input recording: {}", path, std::strerror(errno));
     return std::nullopt;
   }
-  std::vector<RecordedFrame> frames;
+  InputRecording recording;
+  std::vector<RecordedFrame>& frames = recording.frames;
   std::string line;
   long lineNumber = 0;
   while (std::getline(in, line)) {
@@ -294,7 +372,7 @@ std::optional<std::vector<RecordedFrame>> LoadInputRecording(const std::string& 
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string lineError;
     if (lineNumber == 1) {
-      if (!CheckHeader(line, lineError)) {
+      if (!ReadHeader(line, recording.header, lineError)) {
         error = fmt::format("{}:1: {}", path, lineError);
         return std::nullopt;
       }
@@ -317,14 +395,22 @@ std::optional<std::vector<RecordedFrame>> LoadInputRecording(const std::string& 
     error = fmt::format("{}:1: the file is empty; expected the header {}", path, HeaderLine());
     return std::nullopt;
   }
-  return frames;
+  return recording;
+}
+
+std::optional<std::vector<RecordedFrame>> LoadInputRecording(const std::string& path,
+                                                             std::string& error) {
+  std::optional<InputRecording> recording = ReadInputRecording(path, error);
+  if (!recording) return std::nullopt;
+  return std::move(recording->frames);
 }
 
 bool SaveInputRecording(const std::string& path, const std::vector<RecordedFrame>& frames,
                         std::string& error) {
   InputRecorder recorder;
   if (!recorder.Open(path, error)) return false;
-  for (const RecordedFrame& frame : frames) recorder.Record(frame.seconds, frame.input);
+  for (const RecordedFrame& frame : frames)
+    recorder.Record(frame.seconds, frame.input, frame.state);
   if (!recorder.Close()) {
     error = fmt::format("{}: writing the input recording failed", path);
     return false;

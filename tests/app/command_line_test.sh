@@ -192,4 +192,62 @@ code=$?
 [[ $code == 1 ]] || fail "--audio-out to a folder that is not there exits $code, not 1"
 grep -q -- '--audio-out .*run.wav' "$scratch/out" || fail "a bad --audio-out is not named: $(cat "$scratch/out")"
 
+# --record and --replay: a recorded run replays to the same lines; a replay that no longer
+# reproduces, a broken file and flags that contradict the recording exit non-zero and say why.
+careful=$(dirname "$0")/../../docs/scripts/careful_level1.json
+"$game" --headless --autoplay --level 0 --seconds 6 --input-script "$careful" --record "$scratch/run.rec" \
+  --data-dir "$scratch/rec" >"$scratch/recorded" 2>&1 || fail "--record fails: $(tail -n 3 "$scratch/recorded")"
+"$game" --headless --autoplay --replay "$scratch/run.rec" --data-dir "$scratch/rep" >"$scratch/replayed" 2>&1 \
+  || fail "--replay of a fresh recording exits $?: $(tail -n 3 "$scratch/replayed")"
+[[ $(grep -E '^(level|state)=' "$scratch/recorded") == "$(grep -E '^(level|state)=' "$scratch/replayed")" ]] \
+  || fail "a replay prints other lines than its run: $(cat "$scratch/recorded" "$scratch/replayed")"
+sed '200s/"state":"[0-9a-f]*"/"state":"0000000000000000"/' "$scratch/run.rec" >"$scratch/tampered.rec"
+"$game" --headless --replay "$scratch/tampered.rec" --data-dir "$scratch/tam" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "a replay that no longer reproduces exits $code, not 1"
+grep -q 'tampered.rec: the replay diverged at frame 199: recorded state=0000000000000000' "$scratch/out" \
+  || fail "the divergence is not named: $(tail -n 3 "$scratch/out")"
+printf '{"format":"slimeline-input","version":2}\n{"dt":"soon"}\n' >"$scratch/broken.rec"
+"$game" --headless --replay "$scratch/broken.rec" >"$scratch/out" 2>&1
+code=$?
+[[ $code == 2 ]] || fail "a broken replay exits $code, not 2"
+grep -q "broken.rec:2: /dt: expected the frame's seconds" "$scratch/out" \
+  || fail "a broken replay is not named by file, line and field: $(cat "$scratch/out")"
+"$game" --headless --replay "$scratch/run.rec" --level 1 >"$scratch/out" 2>&1
+code=$?
+[[ $code == 2 ]] || fail "--replay with another --level exits $code, not 2"
+grep -q -- "--level 1: .*run.rec was recorded on level 0" "$scratch/out" \
+  || fail "a contradicting --level is not explained: $(cat "$scratch/out")"
+"$game" --record "$scratch/window.rec" >"$scratch/out" 2>&1
+[[ $? == 2 ]] || fail "--record with a window is not refused"
+"$game" --headless --record "$scratch/no/such/folder/run.rec" --seconds 1 >"$scratch/out" 2>&1
+code=$?
+[[ $code == 1 ]] || fail "--record to a folder that is not there exits $code, not 1"
+
+"$game" --headless --autoplay --level 1 --seed 5 --seconds 3 --record "$scratch/seeded.rec" \
+  --data-dir "$scratch/s1" >"$scratch/recorded" 2>&1 || fail "--record with a seed fails"
+"$game" --headless --replay "$scratch/seeded.rec" --data-dir "$scratch/s2" >"$scratch/replayed" 2>&1 \
+  || fail "a replay does not take its level and seed from the recording: $(tail -n 3 "$scratch/replayed")"
+"$game" --headless --replay "$scratch/seeded.rec" --seed 6 >"$scratch/out" 2>&1
+[[ $? == 2 ]] && grep -q -- "--seed 6: .*seeded.rec was recorded with seed 5" "$scratch/out" \
+  || fail "a contradicting --seed is not refused: $(cat "$scratch/out")"
+
+# A plain headless run replays frame for frame (it has no result line, only its frames).
+"$game" --headless --seconds 2 --record "$scratch/frames.rec" --data-dir "$scratch/f1" >/dev/null 2>&1 \
+  || fail "--record of a plain headless run fails"
+"$game" --headless --replay "$scratch/frames.rec" --data-dir "$scratch/f2" >"$scratch/out" 2>&1 \
+  || fail "a plain headless run does not replay: $(tail -n 3 "$scratch/out")"
+[[ $(grep -c '"dt"' "$scratch/frames.rec") == 120 ]] || fail "two seconds are not 120 recorded frames"
+sed 's/"driver":"frames"/"driver":"wheels"/' "$scratch/frames.rec" >"$scratch/wheels.rec"
+"$game" --headless --replay "$scratch/wheels.rec" >"$scratch/out" 2>&1
+[[ $? == 2 ]] && grep -q 'wheels.rec:1: /driver: expected "autoplay" or "frames", got "wheels"' "$scratch/out" \
+  || fail "an unknown driver is not refused: $(cat "$scratch/out")"
+
+# --watch: the game runs headless and ends as asked, saying what it watches.
+"$game" --headless --seconds 2 --watch --data-dir "$scratch/watch" >"$scratch/out" 2>&1 \
+  || fail "--watch exits $?: $(tail -n 3 "$scratch/out")"
+grep -q "watching .* for changes" "$scratch/out" || fail "--watch does not say what it watches"
+"$game" --headless --watch --autoplay >"$scratch/out" 2>&1
+[[ $? == 2 ]] || fail "--watch with --autoplay is not refused"
+
 exit $((failures > 0))

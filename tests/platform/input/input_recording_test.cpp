@@ -139,8 +139,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"Empty", "", ":1: the file is empty"},
         BadFile{"OtherFormat", "{\"format\":\"slimeline-level\",\"version\":1}\n",
                 ":1: /format: expected \"slimeline-input\""},
-        BadFile{"NewerVersion", "{\"format\":\"slimeline-input\",\"version\":2}\n",
-                ":1: /version: expected 1, got 2"},
+        BadFile{"NewerVersion", "{\"format\":\"slimeline-input\",\"version\":3}\n",
+                ":1: /version: expected 1 to 2, got 3"},
+        BadFile{"HeaderLevelNegative",
+                "{\"format\":\"slimeline-input\",\"version\":2,\"level\":-1}\n",
+                ":1: /level: expected the level's index, a whole number of 0 or more, got -1"},
+        BadFile{"HeaderSeedNotANumber",
+                "{\"format\":\"slimeline-input\",\"version\":2,\"seed\":\"7\"}\n",
+                ":1: /seed: expected a whole number from 0 to 2^64 - 1"},
+        BadFile{"HeaderScreenEmpty",
+                "{\"format\":\"slimeline-input\",\"version\":2,\"screen\":[0,960]}\n",
+                ":1: /screen: expected a width and a height of 1 pixel or more"},
+        BadFile{"HeaderUnknownField",
+                "{\"format\":\"slimeline-input\",\"version\":2,\"levle\":1}\n",
+                ":1: /levle: unknown field"},
+        BadFile{"StateNotHex",
+                "{\"format\":\"slimeline-input\",\"version\":2}\n"
+                "{\"dt\":0.1,\"state\":\"00000000000000zz\"}\n",
+                ":2: /state: expected the state hash as 16 lower-case hex digits, got "
+                "\"00000000000000zz\""},
+        BadFile{"StateTooShort",
+                "{\"format\":\"slimeline-input\",\"version\":2}\n{\"dt\":0.1,\"state\":\"ab\"}\n",
+                ":2: /state: expected the state hash as 16 lower-case hex digits"},
         BadFile{"NotJson", "{\"format\":\"slimeline-input\",\"version\":1}\nnonsense\n",
                 ":2: expected one JSON object per line"},
         BadFile{"NegativeDt", "{\"format\":\"slimeline-input\",\"version\":1}\n{\"dt\":-1}\n",
@@ -171,11 +191,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "'1e400'"},
         BadFile{"HeaderVersionTooLargeForADouble",
                 "{\"format\":\"slimeline-input\",\"version\":1e400}\n",
-                ":1: expected the header {\"format\":\"slimeline-input\",\"version\":1}, not valid "
+                ":1: expected the header {\"format\":\"slimeline-input\",\"version\":2}, not valid "
                 "JSON: "
                 "number overflow"},
         BadFile{"VersionWrappingToOne", "{\"format\":\"slimeline-input\",\"version\":4294967297}\n",
-                ":1: /version: expected 1, got 4294967297"},
+                ":1: /version: expected 1 to 2, got 4294967297"},
         BadFile{"PositionBeyondAFloat",
                 "{\"format\":\"slimeline-input\",\"version\":1}\n"
                 "{\"dt\":0.1,\"pointer\":{\"position\":[1e300,0]}}\n",
@@ -189,6 +209,40 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(100000, '[') + std::string(100000, ']') + "}\n",
                 ":2: /pointer/0/0/"}),
     named_cases::CaseName{});
+
+TEST(InputRecording, TheHeaderAndTheStatesComeBackAsWritten) {
+  TempDir dir;
+  const std::string path = dir.File("run.jsonl");
+  const RecordingHeader header{.level = 3,
+                               .seed = 18446744073709551615ULL,
+                               .seconds = 12.5,
+                               .screen = Vec2(540, 960),
+                               .driver = "frames"};
+  InputRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.Open(path, header, error)) << error;
+  recorder.Record(1.0 / 60.0, {}, 0xfedcba9876543210ULL);
+  recorder.Record(1.0 / 60.0, {});
+  ASSERT_TRUE(recorder.Close());
+  const auto recording = ReadInputRecording(path, error);
+  ASSERT_TRUE(recording) << error;
+  EXPECT_EQ(recording->header, header);
+  ASSERT_EQ(recording->frames.size(), 2u);
+  EXPECT_EQ(recording->frames[0].state, 0xfedcba9876543210ULL);
+  EXPECT_EQ(recording->frames[1].state, std::nullopt);
+}
+
+TEST(InputRecording, AVersion1FileStillReads) {
+  TempDir dir;
+  const std::string path = dir.File("old.jsonl");
+  WriteFile(path, HEADER + "{\"dt\":0.1,\"keys\":{\"held\":[\"Left\"]}}\n");
+  std::string error;
+  const auto recording = ReadInputRecording(path, error);
+  ASSERT_TRUE(recording) << error;
+  EXPECT_EQ(recording->header, RecordingHeader{});
+  ASSERT_EQ(recording->frames.size(), 1u);
+  EXPECT_TRUE(recording->frames[0].input.keys.Held(Key::Left));
+}
 
 TEST(InputRecording, ALastLineCutShortIsLeftOutWithAWarning) {
   TempDir dir;
