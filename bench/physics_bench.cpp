@@ -1,11 +1,23 @@
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "bench/alloc_counter.h"
+#include "game/autoplay/autoplay.h"
+#include "game/core/level_manager.h"
+#include "game/game_session.h"
+#include "game/runner/road_singleton.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
 #include "platform/core/rotation.h"
 #include "platform/core/scene.h"
+#include "platform/path/path.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/fixed_joint.h"
+#include "platform/physics/internal/shape_builder.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
@@ -126,62 +138,320 @@ BENCHMARK(BM_PhysicsStepBreathingChainBody)->Unit(benchmark::kMicrosecond);
 
 namespace {
 
-// Moves the runner down the road at a steady speed and sways its parts, in the physics step.
-class Runner final : public Component {
- protected:
-  void OnPhysicsStep() override {
-    const float time = GetScene().GetClock().Time();
-    // Back to the start at the end of the road, so that every measured step is on it.
-    GetTransform().SetPosition(Vec3(0.0f, 0.0f, std::fmod(10.0f * time, 300.0f)));
-    for (std::size_t i = 0; i < GetTransform().ChildCount(); ++i) {
-      Transform& part = GetTransform().Child(i);
-      const float height = 0.3f * static_cast<float>(i);
-      part.SetLocalPosition(Vec3(0.3f * height * std::sin(time * 2.0f), height, 0.0f));
+// The longest shipped level mid-run (the runner's body, the barriers, pickups and finish in
+// place), frozen: each measured step moves the kinematic bodies on along the road and steps the
+// physics, through our layer or through bare Bullet calls on a copy of the same bodies and shapes.
+constexpr double MID_RUN_SECONDS = 20.0;
+constexpr float STEP_ADVANCE = 0.18f;  // metres per step, the runner's pace
+constexpr int STEPS_PER_LAP = 100;     // then back, so every measured step is on the road
+
+std::unique_ptr<game::GameSession> MidRunOfLongestLevel() {
+  auto session = game::GameSession::Open(
+      {.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR}, .keepPrefsInMemory = true});
+  game::LevelManager* levels = session ? game::LevelManager::Default() : nullptr;
+  if (!levels) return nullptr;
+  int longest = 0;
+  float longestLength = 0.0f;
+  for (int i = 0; i < static_cast<int>(levels->Levels.size()); ++i) {
+    levels->SelectLevel(i, false);
+    session->GetScene().Frame(1.0f / 60.0f);
+    const game::RoadSingleton* road = game::RoadSingleton::Default();
+    const float length = road && road->Spline() ? road->Spline()->Length() : 0.0f;
+    if (length > longestLength) {
+      longest = i;
+      longestLength = length;
     }
+  }
+  levels->SelectLevel(longest, false);
+  game::RunAutoplay(session->GetScene(), {.seconds = MID_RUN_SECONDS});
+  return session;
+}
+
+template <class T>
+std::vector<T*> InScene(Scene& scene) {
+  std::vector<T*> found;
+  for (Transform* root : scene.RootTransforms()) root->Owner().GetComponentsInChildren(found);
+  return found;
+}
+
+Vec3 LapOffset(std::int64_t step) {
+  return Vec3(0.0f, 0.0f, STEP_ADVANCE * static_cast<float>(step % STEPS_PER_LAP));
+}
+
+void BM_PhysicsStepLevel(benchmark::State& state) {
+  SetConsoleLogging(false);
+  auto session = MidRunOfLongestLevel();
+  SetConsoleLogging(true);
+  if (!session) {
+    state.SkipWithError("the content does not load");
+    return;
+  }
+  Scene& scene = session->GetScene();
+  std::vector<std::pair<Transform*, Vec3>> kinematic;
+  for (Rigidbody* body : InScene<Rigidbody>(scene)) {
+    if (body->IsKinematic())
+      kinematic.emplace_back(&body->GetTransform(), body->GetTransform().Position());
+  }
+  PhysicsWorld& physics = scene.System<PhysicsWorld>();
+  std::int64_t step = 0;
+  for (auto _ : state) {
+    for (auto& [transform, start] : kinematic) transform->SetPosition(start + LapOffset(step));
+    physics.PhysicsStep(Clock::FIXED_STEP);
+    ++step;
+  }
+  state.counters["colliders"] = static_cast<double>(InScene<Collider>(scene).size());
+  // How far down the road the run stands when it is frozen.
+  state.counters["runner_z"] = kinematic.empty() ? 0.0 : kinematic.front().second.z;
+}
+BENCHMARK(BM_PhysicsStepLevel)->Unit(benchmark::kMicrosecond);
+
+// The same bodies and shapes as bare Bullet objects: static colliders, kinematic parts (one
+// object each, as our layer gives a kinematic body's colliders), dynamic bodies, triggers that
+// push nothing, and the scene's layer filter.
+// Bullet's usual test of groups and masks, and the scene's layers, kept in each object's user
+// indices (2: its layer's bit, 3: the layers that collide with it); the user pointer is the
+// object's body, if any.
+struct LayerPairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+        (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) {
+      return false;
+    }
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    // The colliders of one body never touch each other.
+    if (o0->getUserPointer() && o0->getUserPointer() == o1->getUserPointer()) return false;
+    return (o0->getUserIndex3() & o1->getUserIndex2()) != 0;
   }
 };
 
-// A level as the game has them: a 300 m road with 150 barriers and pickups, one kinematic runner
-// with ten colliders on parts that sway under it, and three cut pieces lying about.
-void BM_PhysicsStepLevel(benchmark::State& state) {
-  Scene scene;
-  Object& road = scene.CreateObject("road");
-  road.GetTransform().SetPosition(Vec3(0.0f, -0.5f, 150.0f));
-  road.AddComponent<BoxCollider>().SetSize(Vec3(6.0f, 1.0f, 300.0f));
-  for (int i = 0; i < 150; ++i) {
-    Object& o = scene.CreateObject("obstacle");
-    o.GetTransform().SetPosition(Vec3(static_cast<float>(i % 5) - 2.0f, 0.5f, 2.0f * i + 5.0f));
-    if (i % 3 == 0) {
-      auto& pickup = o.AddComponent<SphereCollider>();
-      pickup.SetRadius(0.3f);
-      pickup.SetIsTrigger(true);
-    } else {
-      o.AddComponent<BoxCollider>().SetSize(Vec3(0.8f, 1.0f, 0.2f));
-    }
+struct BareWorld {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  std::vector<std::unique_ptr<btTypedConstraint>> joints;
+  std::vector<std::pair<btCollisionObject*, btTransform>> kinematic;
+  LayerPairFilter filter;
+
+  ~BareWorld() {
+    for (auto& j : joints) world.removeConstraint(j.get());
+    for (auto& o : objects) world.removeCollisionObject(o.get());
   }
-  Object& runner = scene.CreateObject("runner");
-  runner.AddComponent<Rigidbody>().SetIsKinematic(true);
-  runner.AddComponent<Runner>();
-  for (int i = 0; i < 10; ++i) {
-    Object& part = scene.CreateObject("part", &runner.GetTransform());
-    part.AddComponent<SphereCollider>().SetRadius(0.25f);
-  }
-  for (int i = 0; i < 3; ++i) {
-    Object& piece = scene.CreateObject("piece");
-    piece.GetTransform().SetPosition(Vec3(2.5f, 0.3f, 20.0f * i + 10.0f));
-    piece.AddComponent<Rigidbody>();
-    piece.AddComponent<CapsuleCollider>().SetRadius(0.15f);
-  }
-  for (int i = 0; i < 100; ++i) scene.Frame(Clock::FIXED_STEP);
-  bench::AllocationScope allocations;
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    scene.Frame(Clock::FIXED_STEP);
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations.Count()) / static_cast<double>(frames);
+};
+
+constexpr float BARE_FRICTION = 0.6f;
+
+btVector3 Bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+
+btTransform PoseOf(const Transform& t, const Vec3& center) {
+  const Quat r = t.Rotation();
+  return btTransform(btQuaternion(r.x, r.y, r.z, r.w), Bt(t.TransformPoint(center)));
 }
-BENCHMARK(BM_PhysicsStepLevel)->Unit(benchmark::kMicrosecond);
+
+Vec3 WorldScale(const Transform& t) {
+  const Mat4& m = t.LocalToWorld();
+  return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+}
+
+// The layers that collide with `layer`, as bits.
+int CollidingLayers(PhysicsWorld& physics, int layer) {
+  int mask = 0;
+  for (int other = 0; other < Scene::MAX_LAYERS; ++other) {
+    if (physics.LayersCollide(layer, other)) mask |= static_cast<int>(LayerBit(other));
+  }
+  return mask;
+}
+
+btCollisionShape* ShapeOf(BareWorld& bare, const Collider& c) {
+  bare.shapes.push_back(BuildShape(c.Geometry(), WorldScale(c.GetTransform())));
+  return bare.shapes.back().get();
+}
+
+// Statics never pair with statics; kinematic objects pair with everything, statics included.
+enum class Kind { Static, Kinematic, Dynamic };
+
+void Add(BareWorld& bare, PhysicsWorld& physics, std::unique_ptr<btCollisionObject> object,
+         int layer, Kind kind, const Rigidbody* body) {
+  object->setUserPointer(const_cast<Rigidbody*>(body));
+  object->setFriction(BARE_FRICTION);
+  object->setRestitution(0.0f);
+  object->setUserIndex2(static_cast<int>(LayerBit(layer)));
+  object->setUserIndex3(CollidingLayers(physics, layer));
+  const int group = kind == Kind::Static      ? btBroadphaseProxy::StaticFilter
+                    : kind == Kind::Kinematic ? btBroadphaseProxy::KinematicFilter
+                                              : btBroadphaseProxy::DefaultFilter;
+  const int mask = kind == Kind::Static
+                       ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter
+                       : btBroadphaseProxy::AllFilter;
+  if (auto* rb = btRigidBody::upcast(object.get())) {
+    bare.world.addRigidBody(rb, group, mask);
+  } else {
+    bare.world.addCollisionObject(object.get(), group, mask);
+  }
+  bare.objects.push_back(std::move(object));
+}
+
+// A dynamic body: its solid colliders in one shape (a compound when there are several), its
+// mass, damping, freedoms, velocity, and whether it sleeps, as the scene has them now.
+btRigidBody* AddDynamicBody(BareWorld& bare, PhysicsWorld& physics, Rigidbody& rb,
+                            const std::vector<Collider*>& solids) {
+  const Transform& t = rb.GetTransform();
+  const btTransform pose = PoseOf(t, Vec3(0.0f));
+  btCollisionShape* shape = nullptr;
+  if (solids.empty()) {
+    bare.shapes.push_back(std::make_unique<btEmptyShape>());
+    shape = bare.shapes.back().get();
+  } else if (solids.size() == 1 && &solids[0]->GetTransform() == &t &&
+             solids[0]->Center() == Vec3(0.0f)) {
+    shape = ShapeOf(bare, *solids[0]);
+  } else {
+    auto compound = std::make_unique<btCompoundShape>();
+    for (Collider* c : solids) {
+      compound->addChildShape(pose.inverse() * PoseOf(c->GetTransform(), c->Center()),
+                              ShapeOf(bare, *c));
+    }
+    shape = compound.get();
+    bare.shapes.push_back(std::move(compound));
+  }
+  const float mass = std::max(rb.Mass(), 1e-6f);
+  btVector3 inertia(0.1f * mass, 0.1f * mass, 0.1f * mass);
+  if (!solids.empty()) shape->calculateLocalInertia(mass, inertia);
+  auto body = std::make_unique<btRigidBody>(
+      btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia));
+  body->setCenterOfMassTransform(pose);
+  const auto damping = [](float drag) {
+    const float dt = Clock::FIXED_STEP;
+    return drag <= 0.0f ? 0.0f
+                        : Clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
+  };
+  body->setDamping(damping(rb.Drag()), damping(rb.AngularDrag()));
+  const RigidbodyConstraints k = rb.Constraints();
+  const auto free = [&](RigidbodyConstraints flag) { return HasFlag(k, flag) ? 0.0f : 1.0f; };
+  body->setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
+                                  free(RigidbodyConstraints::FreezePositionY),
+                                  free(RigidbodyConstraints::FreezePositionZ)));
+  body->setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX),
+                                   free(RigidbodyConstraints::FreezeRotationY),
+                                   free(RigidbodyConstraints::FreezeRotationZ)));
+  body->setLinearVelocity(Bt(rb.Velocity()));
+  body->setAngularVelocity(Bt(rb.AngularVelocity()));
+  btRigidBody* raw = body.get();
+  Add(bare, physics, std::move(body), rb.Owner().Layer(), Kind::Dynamic, &rb);
+  if (!rb.UseGravity()) {
+    raw->setFlags(raw->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    raw->setGravity(btVector3(0.0f, 0.0f, 0.0f));
+  }
+  if (rb.IsSleeping()) raw->forceActivationState(ISLAND_SLEEPING);
+  return raw;
+}
+
+void BuildBare(Scene& scene, BareWorld& bare) {
+  // Bullet set up as our layer sets it up: what differs between the two is then the layer's work.
+  bare.world.setGravity(Bt(PhysicsWorld::DEFAULT_GRAVITY));
+  bare.world.setForceUpdateAllAabbs(false);
+  bare.broadphase.m_prediction = 1.0f;
+  PhysicsWorld& physics = scene.System<PhysicsWorld>();
+  bare.world.getPairCache()->setOverlapFilterCallback(&bare.filter);
+  std::vector<std::pair<Rigidbody*, std::vector<Collider*>>> dynamic;
+  for (Rigidbody* rb : InScene<Rigidbody>(scene)) {
+    if (rb->IsActiveAndEnabled() && !rb->IsKinematic()) dynamic.push_back({rb, {}});
+  }
+  for (Collider* c : InScene<Collider>(scene)) {
+    if (!c->IsActiveAndEnabled()) continue;
+    Rigidbody* body = c->GetComponentInParent<Rigidbody>();
+    if (body && !body->IsActiveAndEnabled()) body = nullptr;
+    if (body && !body->IsKinematic() && !c->IsTrigger()) {
+      auto it = std::find_if(dynamic.begin(), dynamic.end(),
+                             [body](const auto& entry) { return entry.first == body; });
+      if (it != dynamic.end()) it->second.push_back(c);
+      continue;
+    }
+    const btTransform pose = PoseOf(c->GetTransform(), c->Center());
+    std::unique_ptr<btCollisionObject> object;
+    if (body && !c->IsTrigger()) {
+      // A kinematic body's solid collider: a kinematic object of its own.
+      auto part = std::make_unique<btRigidBody>(
+          btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, ShapeOf(bare, *c)));
+      part->setCenterOfMassTransform(pose);
+      part->setCollisionFlags(part->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      part->forceActivationState(DISABLE_DEACTIVATION);
+      object = std::move(part);
+    } else {
+      object = std::make_unique<btCollisionObject>();
+      object->setCollisionShape(ShapeOf(bare, *c));
+      object->setWorldTransform(pose);
+      int flags = object->getCollisionFlags();
+      if (c->IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      if (body) {
+        // A body's trigger moves with it.
+        object->setCollisionFlags((flags & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                  btCollisionObject::CF_KINEMATIC_OBJECT);
+        object->setActivationState(DISABLE_DEACTIVATION);
+      } else {
+        // Static colliders never meet each other.
+        object->setCollisionFlags(flags);
+        object->setActivationState(ISLAND_SLEEPING);
+      }
+    }
+    if (body && body->IsKinematic()) bare.kinematic.emplace_back(object.get(), pose);
+    Add(bare, physics, std::move(object), c->Owner().Layer(), body ? Kind::Kinematic : Kind::Static,
+        body);
+  }
+  std::vector<std::pair<Rigidbody*, btRigidBody*>> bodies;
+  for (auto& [rb, solids] : dynamic)
+    bodies.emplace_back(rb, AddDynamicBody(bare, physics, *rb, solids));
+  const auto bareBody = [&bodies](const Rigidbody* rb) -> btRigidBody* {
+    for (auto& [ours, theirs] : bodies) {
+      if (ours == rb) return theirs;
+    }
+    return nullptr;
+  };
+  for (FixedJoint* joint : InScene<FixedJoint>(scene)) {
+    if (!joint->IsActiveAndEnabled() || !joint->Holding()) continue;
+    btRigidBody* a = bareBody(joint->GetComponent<Rigidbody>());
+    if (!a) continue;
+    const btTransform poseA = a->getWorldTransform();
+    std::unique_ptr<btFixedConstraint> constraint;
+    if (btRigidBody* b = bareBody(joint->ConnectedBody())) {
+      constraint = std::make_unique<btFixedConstraint>(*a, *b, btTransform::getIdentity(),
+                                                       b->getWorldTransform().inverse() * poseA);
+    } else {
+      constraint = std::make_unique<btFixedConstraint>(*a, btTypedConstraint::getFixedBody(),
+                                                       btTransform::getIdentity(), poseA);
+    }
+    for (int axis = 0; axis < 6; ++axis) constraint->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
+    bare.world.addConstraint(constraint.get(), true);
+    bare.joints.push_back(std::move(constraint));
+  }
+}
+
+void BM_PhysicsStepLevelBare(benchmark::State& state) {
+  SetConsoleLogging(false);
+  auto session = MidRunOfLongestLevel();
+  SetConsoleLogging(true);
+  if (!session) {
+    state.SkipWithError("the content does not load");
+    return;
+  }
+  auto bare = std::make_unique<BareWorld>();
+  BuildBare(session->GetScene(), *bare);
+  std::int64_t step = 0;
+  for (auto _ : state) {
+    const Vec3 offset = LapOffset(step);
+    for (auto& [object, start] : bare->kinematic) {
+      btTransform pose = start;
+      pose.setOrigin(start.getOrigin() + btVector3(offset.x, offset.y, offset.z));
+      object->setWorldTransform(pose);
+    }
+    bare->world.stepSimulation(Clock::FIXED_STEP, 0);
+    ++step;
+  }
+  state.counters["objects"] = static_cast<double>(bare->objects.size());
+}
+BENCHMARK(BM_PhysicsStepLevelBare)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
