@@ -17,7 +17,7 @@
 #include "platform/path/path.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/fixed_joint.h"
-#include "platform/physics/internal/shape_builder.h"
+#include "platform/physics/internal/world_state.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
@@ -163,7 +163,22 @@ std::unique_ptr<game::GameSession> MidRunOfLongestLevel() {
     }
   }
   levels->SelectLevel(longest, false);
-  game::RunAutoplay(session->GetScene(), {.seconds = MID_RUN_SECONDS});
+  Scene& scene = session->GetScene();
+  game::RunAutoplay(scene, {.seconds = MID_RUN_SECONDS});
+  // Frozen: the game's own components stop, so that what a contact sets off in the game (a cut,
+  // a pickup taken) neither costs the measured steps nor changes the bodies under them. The
+  // physics components run on, and the world still reports every contact.
+  std::vector<Component*> components;
+  for (Transform* root : scene.RootTransforms()) root->Owner().GetComponentsInChildren(components);
+  for (Component* c : components) {
+    if (!dynamic_cast<Collider*>(c) && !dynamic_cast<Rigidbody*>(c) &&
+        !dynamic_cast<FixedJoint*>(c)) {
+      c->SetEnabled(false);
+    }
+  }
+  // What the switch-off changed is built at the next step.
+  PhysicsWorld& physics = scene.System<PhysicsWorld>();
+  for (int i = 0; i < 3; ++i) physics.PhysicsStep(Clock::FIXED_STEP);
   return session;
 }
 
@@ -208,9 +223,8 @@ BENCHMARK(BM_PhysicsStepLevel)->Unit(benchmark::kMicrosecond);
 // The same bodies and shapes as bare Bullet objects: static colliders, kinematic parts (one
 // object each, as our layer gives a kinematic body's colliders), dynamic bodies, triggers that
 // push nothing, and the scene's layer filter.
-// Bullet's usual test of groups and masks, and the scene's layers, kept in each object's user
-// indices (2: its layer's bit, 3: the layers that collide with it); the user pointer is the
-// object's body, if any.
+// The pairs our layer lets through, decided the same way: Bullet's groups and masks, never two
+// parts of one body, and the layers (user index 2: the object's layers, 3: those it meets).
 struct LayerPairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
@@ -219,23 +233,41 @@ struct LayerPairFilter final : btOverlapFilterCallback {
     }
     const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    // The colliders of one body never touch each other.
     if (o0->getUserPointer() && o0->getUserPointer() == o1->getUserPointer()) return false;
     return (o0->getUserIndex3() & o1->getUserIndex2()) != 0;
   }
 };
 
+// A second Bullet world holding a copy of every object, body and joint of our layer's world, in
+// the state they are in: the same shapes (shared, Bullet never changes them), poses,
+// velocities, flags, sleep states, groups and filters. Stepping it costs what Bullet costs.
 struct BareWorld {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  LayerPairFilter filter;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   std::vector<std::unique_ptr<btTypedConstraint>> joints;
+  // What the measured steps move: kinematic objects of kinematic bodies (from their pose now),
+  // and dynamic bodies below those bodies, which moving their parent carries along.
   std::vector<std::pair<btCollisionObject*, btTransform>> kinematic;
-  LayerPairFilter filter;
+  // A dynamic body below another body goes where that body takes it before it is simulated on
+  // (a teleport that keeps its velocity), as its transform follows its parent in the scene.
+  struct Carried {
+    btRigidBody* body;
+    const btRigidBody* carrier;
+    btTransform carrierWas;
+  };
+  std::vector<Carried> carried;
+  // A dynamic body's triggers keep their place on it.
+  struct Follower {
+    btCollisionObject* object;
+    const btRigidBody* body;
+    btTransform offset;
+  };
+  std::vector<Follower> followers;
 
   ~BareWorld() {
     for (auto& j : joints) world.removeConstraint(j.get());
@@ -243,189 +275,112 @@ struct BareWorld {
   }
 };
 
-constexpr float BARE_FRICTION = 0.6f;
-
-btVector3 Bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
-
-btTransform PoseOf(const Transform& t, const Vec3& center) {
-  const Quat r = t.Rotation();
-  return btTransform(btQuaternion(r.x, r.y, r.z, r.w), Bt(t.TransformPoint(center)));
-}
-
-Vec3 WorldScale(const Transform& t) {
-  const Mat4& m = t.LocalToWorld();
-  return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
-}
-
-// The layers that collide with `layer`, as bits.
-int CollidingLayers(PhysicsWorld& physics, int layer) {
-  int mask = 0;
-  for (int other = 0; other < Scene::MAX_LAYERS; ++other) {
-    if (physics.LayersCollide(layer, other)) mask |= static_cast<int>(LayerBit(other));
+std::unique_ptr<btCollisionObject> CopyObject(const btCollisionObject& ours) {
+  const btRigidBody* body = btRigidBody::upcast(&ours);
+  if (!body) {
+    auto copy = std::make_unique<btCollisionObject>();
+    copy->setCollisionShape(const_cast<btCollisionShape*>(ours.getCollisionShape()));
+    copy->setWorldTransform(ours.getWorldTransform());
+    copy->setInterpolationWorldTransform(ours.getInterpolationWorldTransform());
+    return copy;
   }
-  return mask;
+  const float inverseMass = body->getInvMass();
+  const btVector3 inverseInertia = body->getInvInertiaDiagLocal();
+  const auto invert = [](float v) { return v == 0.0f ? 0.0f : 1.0f / v; };
+  btRigidBody::btRigidBodyConstructionInfo info(
+      invert(inverseMass), nullptr, const_cast<btCollisionShape*>(body->getCollisionShape()),
+      btVector3(invert(inverseInertia.x()), invert(inverseInertia.y()),
+                invert(inverseInertia.z())));
+  auto copy = std::make_unique<btRigidBody>(info);
+  copy->setCenterOfMassTransform(body->getCenterOfMassTransform());
+  copy->setDamping(body->getLinearDamping(), body->getAngularDamping());
+  copy->setLinearFactor(body->getLinearFactor());
+  copy->setAngularFactor(body->getAngularFactor());
+  copy->setFlags(body->getFlags());
+  return copy;
 }
 
-btCollisionShape* ShapeOf(BareWorld& bare, const Collider& c) {
-  bare.shapes.push_back(BuildShape(c.Geometry(), WorldScale(c.GetTransform())));
-  return bare.shapes.back().get();
-}
-
-// Statics never pair with statics; kinematic objects pair with everything, statics included.
-enum class Kind { Static, Kinematic, Dynamic };
-
-void Add(BareWorld& bare, PhysicsWorld& physics, std::unique_ptr<btCollisionObject> object,
-         int layer, Kind kind, const Rigidbody* body) {
-  object->setUserPointer(const_cast<Rigidbody*>(body));
-  object->setFriction(BARE_FRICTION);
-  object->setRestitution(0.0f);
-  object->setUserIndex2(static_cast<int>(LayerBit(layer)));
-  object->setUserIndex3(CollidingLayers(physics, layer));
-  const int group = kind == Kind::Static      ? btBroadphaseProxy::StaticFilter
-                    : kind == Kind::Kinematic ? btBroadphaseProxy::KinematicFilter
-                                              : btBroadphaseProxy::DefaultFilter;
-  const int mask = kind == Kind::Static
-                       ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter
-                       : btBroadphaseProxy::AllFilter;
-  if (auto* rb = btRigidBody::upcast(object.get())) {
-    bare.world.addRigidBody(rb, group, mask);
-  } else {
-    bare.world.addCollisionObject(object.get(), group, mask);
-  }
-  bare.objects.push_back(std::move(object));
-}
-
-// A dynamic body: its solid colliders in one shape (a compound when there are several), its
-// mass, damping, freedoms, velocity, and whether it sleeps, as the scene has them now.
-btRigidBody* AddDynamicBody(BareWorld& bare, PhysicsWorld& physics, Rigidbody& rb,
-                            const std::vector<Collider*>& solids) {
-  const Transform& t = rb.GetTransform();
-  const btTransform pose = PoseOf(t, Vec3(0.0f));
-  btCollisionShape* shape = nullptr;
-  if (solids.empty()) {
-    bare.shapes.push_back(std::make_unique<btEmptyShape>());
-    shape = bare.shapes.back().get();
-  } else if (solids.size() == 1 && &solids[0]->GetTransform() == &t &&
-             solids[0]->Center() == Vec3(0.0f)) {
-    shape = ShapeOf(bare, *solids[0]);
-  } else {
-    auto compound = std::make_unique<btCompoundShape>();
-    for (Collider* c : solids) {
-      compound->addChildShape(pose.inverse() * PoseOf(c->GetTransform(), c->Center()),
-                              ShapeOf(bare, *c));
-    }
-    shape = compound.get();
-    bare.shapes.push_back(std::move(compound));
-  }
-  const float mass = std::max(rb.Mass(), 1e-6f);
-  btVector3 inertia(0.1f * mass, 0.1f * mass, 0.1f * mass);
-  if (!solids.empty()) shape->calculateLocalInertia(mass, inertia);
-  auto body = std::make_unique<btRigidBody>(
-      btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia));
-  body->setCenterOfMassTransform(pose);
-  const auto damping = [](float drag) {
-    const float dt = Clock::FIXED_STEP;
-    return drag <= 0.0f ? 0.0f
-                        : Clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
-  };
-  body->setDamping(damping(rb.Drag()), damping(rb.AngularDrag()));
-  const RigidbodyConstraints k = rb.Constraints();
-  const auto free = [&](RigidbodyConstraints flag) { return HasFlag(k, flag) ? 0.0f : 1.0f; };
-  body->setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
-                                  free(RigidbodyConstraints::FreezePositionY),
-                                  free(RigidbodyConstraints::FreezePositionZ)));
-  body->setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX),
-                                   free(RigidbodyConstraints::FreezeRotationY),
-                                   free(RigidbodyConstraints::FreezeRotationZ)));
-  body->setLinearVelocity(Bt(rb.Velocity()));
-  body->setAngularVelocity(Bt(rb.AngularVelocity()));
-  btRigidBody* raw = body.get();
-  Add(bare, physics, std::move(body), rb.Owner().Layer(), Kind::Dynamic, &rb);
-  if (!rb.UseGravity()) {
-    raw->setFlags(raw->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    raw->setGravity(btVector3(0.0f, 0.0f, 0.0f));
-  }
-  if (rb.IsSleeping()) raw->forceActivationState(ISLAND_SLEEPING);
-  return raw;
-}
-
-void BuildBare(Scene& scene, BareWorld& bare) {
-  // Bullet set up as our layer sets it up: what differs between the two is then the layer's work.
-  bare.world.setGravity(Bt(PhysicsWorld::DEFAULT_GRAVITY));
+void BuildBare(PhysicsWorld& physics, BareWorld& bare) {
+  PhysicsWorldImpl& impl = PhysicsWorldInternals::Of(physics);
+  const btDiscreteDynamicsWorld& ours = impl.BulletWorld();
+  bare.world.setGravity(ours.getGravity());
   bare.world.setForceUpdateAllAabbs(false);
   bare.broadphase.m_prediction = 1.0f;
-  PhysicsWorld& physics = scene.System<PhysicsWorld>();
   bare.world.getPairCache()->setOverlapFilterCallback(&bare.filter);
-  std::vector<std::pair<Rigidbody*, std::vector<Collider*>>> dynamic;
-  for (Rigidbody* rb : InScene<Rigidbody>(scene)) {
-    if (rb->IsActiveAndEnabled() && !rb->IsKinematic()) dynamic.push_back({rb, {}});
-  }
-  for (Collider* c : InScene<Collider>(scene)) {
-    if (!c->IsActiveAndEnabled()) continue;
-    Rigidbody* body = c->GetComponentInParent<Rigidbody>();
-    if (body && !body->IsActiveAndEnabled()) body = nullptr;
-    if (body && !body->IsKinematic() && !c->IsTrigger()) {
-      auto it = std::find_if(dynamic.begin(), dynamic.end(),
-                             [body](const auto& entry) { return entry.first == body; });
-      if (it != dynamic.end()) it->second.push_back(c);
-      continue;
-    }
-    const btTransform pose = PoseOf(c->GetTransform(), c->Center());
-    std::unique_ptr<btCollisionObject> object;
-    if (body && !c->IsTrigger()) {
-      // A kinematic body's solid collider: a kinematic object of its own.
-      auto part = std::make_unique<btRigidBody>(
-          btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, ShapeOf(bare, *c)));
-      part->setCenterOfMassTransform(pose);
-      part->setCollisionFlags(part->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-      part->forceActivationState(DISABLE_DEACTIVATION);
-      object = std::move(part);
+  std::vector<std::pair<const btCollisionObject*, btCollisionObject*>> copies;
+  for (int i = 0; i < ours.getNumCollisionObjects(); ++i) {
+    const btCollisionObject& o = *ours.getCollisionObjectArray()[i];
+    std::unique_ptr<btCollisionObject> copy = CopyObject(o);
+    copy->setCollisionFlags(o.getCollisionFlags());
+    copy->setFriction(o.getFriction());
+    copy->setRestitution(o.getRestitution());
+    BodyEntry* owner = PhysicsWorldImpl::OwnerBodyOf(&o);
+    copy->setUserPointer(owner);
+    copy->setUserIndex2(o.getUserIndex2());
+    copy->setUserIndex3(o.getUserIndex3());
+    const btBroadphaseProxy& proxy = *o.getBroadphaseHandle();
+    if (auto* body = btRigidBody::upcast(copy.get())) {
+      bare.world.addRigidBody(body, proxy.m_collisionFilterGroup, proxy.m_collisionFilterMask);
+      const btRigidBody& theirs = *btRigidBody::upcast(&o);
+      body->setGravity(theirs.getGravity());
+      body->setLinearVelocity(theirs.getLinearVelocity());
+      body->setAngularVelocity(theirs.getAngularVelocity());
     } else {
-      object = std::make_unique<btCollisionObject>();
-      object->setCollisionShape(ShapeOf(bare, *c));
-      object->setWorldTransform(pose);
-      int flags = object->getCollisionFlags();
-      if (c->IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-      if (body) {
-        // A body's trigger moves with it.
-        object->setCollisionFlags((flags & ~btCollisionObject::CF_STATIC_OBJECT) |
-                                  btCollisionObject::CF_KINEMATIC_OBJECT);
-        object->setActivationState(DISABLE_DEACTIVATION);
-      } else {
-        // Static colliders never meet each other.
-        object->setCollisionFlags(flags);
-        object->setActivationState(ISLAND_SLEEPING);
+      bare.world.addCollisionObject(copy.get(), proxy.m_collisionFilterGroup,
+                                    proxy.m_collisionFilterMask);
+    }
+    copy->forceActivationState(o.getActivationState());
+    copy->setDeactivationTime(o.getDeactivationTime());
+    if (owner && owner->kinematic) bare.kinematic.emplace_back(copy.get(), o.getWorldTransform());
+    copies.emplace_back(&o, copy.get());
+    bare.objects.push_back(std::move(copy));
+  }
+  // Each dynamic body's nearest body above it, by the bodies' objects.
+  for (auto& [theirs, mine] : copies) {
+    const BodyEntry* owner = PhysicsWorldImpl::OwnerBodyOf(theirs);
+    if (!owner || owner->kinematic || owner->body.get() != theirs) continue;
+    const btCollisionObject* carrier = nullptr;
+    const btCollisionObject* carrierCopy = nullptr;
+    for (const Transform* t = owner->transform->Parent(); t && !carrier; t = t->Parent()) {
+      for (auto& [other, otherCopy] : copies) {
+        const BodyEntry* b = PhysicsWorldImpl::OwnerBodyOf(other);
+        if (b && b->body.get() == other && b->transform == t) {
+          carrier = other;
+          carrierCopy = otherCopy;
+        }
       }
     }
-    if (body && body->IsKinematic()) bare.kinematic.emplace_back(object.get(), pose);
-    Add(bare, physics, std::move(object), c->Owner().Layer(), body ? Kind::Kinematic : Kind::Static,
-        body);
+    if (carrierCopy) {
+      bare.carried.push_back({btRigidBody::upcast(mine), btRigidBody::upcast(carrierCopy),
+                              carrierCopy->getWorldTransform()});
+    }
   }
-  std::vector<std::pair<Rigidbody*, btRigidBody*>> bodies;
-  for (auto& [rb, solids] : dynamic)
-    bodies.emplace_back(rb, AddDynamicBody(bare, physics, *rb, solids));
-  const auto bareBody = [&bodies](const Rigidbody* rb) -> btRigidBody* {
-    for (auto& [ours, theirs] : bodies) {
-      if (ours == rb) return theirs;
+  for (auto& [theirs, mine] : copies) {
+    const BodyEntry* owner = PhysicsWorldImpl::OwnerBodyOf(theirs);
+    if (!owner || owner->kinematic || owner->body.get() == theirs) continue;
+    for (auto& [other, otherCopy] : copies) {
+      if (other != owner->body.get()) continue;
+      bare.followers.push_back(
+          {mine, btRigidBody::upcast(otherCopy),
+           other->getWorldTransform().inverse() * theirs->getWorldTransform()});
     }
-    return nullptr;
+  }
+  const auto copyOf = [&copies](const btRigidBody& body) -> btRigidBody& {
+    for (auto& [theirs, mine] : copies) {
+      if (theirs == &body) return *btRigidBody::upcast(mine);
+    }
+    return btTypedConstraint::getFixedBody();
   };
-  for (FixedJoint* joint : InScene<FixedJoint>(scene)) {
-    if (!joint->IsActiveAndEnabled() || !joint->Holding()) continue;
-    btRigidBody* a = bareBody(joint->GetComponent<Rigidbody>());
-    if (!a) continue;
-    const btTransform poseA = a->getWorldTransform();
-    std::unique_ptr<btFixedConstraint> constraint;
-    if (btRigidBody* b = bareBody(joint->ConnectedBody())) {
-      constraint = std::make_unique<btFixedConstraint>(*a, *b, btTransform::getIdentity(),
-                                                       b->getWorldTransform().inverse() * poseA);
-    } else {
-      constraint = std::make_unique<btFixedConstraint>(*a, btTypedConstraint::getFixedBody(),
-                                                       btTransform::getIdentity(), poseA);
+  for (int i = 0; i < ours.getNumConstraints(); ++i) {
+    const auto* joint = static_cast<const btFixedConstraint*>(ours.getConstraint(i));
+    auto copy = std::make_unique<btFixedConstraint>(
+        copyOf(joint->getRigidBodyA()), copyOf(joint->getRigidBodyB()), joint->getFrameOffsetA(),
+        joint->getFrameOffsetB());
+    for (int axis = 0; axis < 6; ++axis) {
+      copy->setParam(BT_CONSTRAINT_STOP_ERP, joint->getParam(BT_CONSTRAINT_STOP_ERP, axis), axis);
     }
-    for (int axis = 0; axis < 6; ++axis) constraint->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
-    bare.world.addConstraint(constraint.get(), true);
-    bare.joints.push_back(std::move(constraint));
+    bare.world.addConstraint(copy.get(), true);
+    bare.joints.push_back(std::move(copy));
   }
 }
 
@@ -438,7 +393,7 @@ void BM_PhysicsStepLevelBare(benchmark::State& state) {
     return;
   }
   auto bare = std::make_unique<BareWorld>();
-  BuildBare(session->GetScene(), *bare);
+  BuildBare(session->GetScene().System<PhysicsWorld>(), *bare);
   std::int64_t step = 0;
   for (auto _ : state) {
     const Vec3 offset = LapOffset(step);
@@ -446,6 +401,16 @@ void BM_PhysicsStepLevelBare(benchmark::State& state) {
       btTransform pose = start;
       pose.setOrigin(start.getOrigin() + btVector3(offset.x, offset.y, offset.z));
       object->setWorldTransform(pose);
+    }
+    for (BareWorld::Carried& c : bare->carried) {
+      const btTransform now = c.carrier->getWorldTransform();
+      c.body->setCenterOfMassTransform(now * c.carrierWas.inverse() *
+                                       c.body->getCenterOfMassTransform());
+      c.body->activate(true);
+      c.carrierWas = now;
+    }
+    for (const BareWorld::Follower& f : bare->followers) {
+      f.object->setWorldTransform(f.body->getWorldTransform() * f.offset);
     }
     bare->world.stepSimulation(Clock::FIXED_STEP, 0);
     ++step;
