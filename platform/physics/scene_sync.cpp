@@ -25,8 +25,15 @@ void PhysicsWorldImpl::SyncFromScene() {
   _structureSettled = _syncedOnce && structure == _syncedStructure;
   _syncedStructure = structure;
   _syncedOnce = true;
-  for (auto& owned : _colliders) {
-    ColliderEntry& e = *owned;
+  // Most colliders stand still, and the loop's time goes in fetching their entries and
+  // transforms: ask for those a few entries ahead.
+  constexpr std::size_t ENTRY_AHEAD = 4;
+  constexpr std::size_t TRANSFORM_AHEAD = 2;
+  const std::size_t count = _colliders.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + ENTRY_AHEAD < count) __builtin_prefetch(_colliders[i + ENTRY_AHEAD].get());
+    if (i + TRANSFORM_AHEAD < count) __builtin_prefetch(_colliders[i + TRANSFORM_AHEAD]->transform);
+    ColliderEntry& e = *_colliders[i];
     if (e.dirty) continue;
     const Collider& c = *e.collider;
     const Transform& t = *e.transform;
