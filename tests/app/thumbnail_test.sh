@@ -32,6 +32,15 @@ n=$(colour path "$scratch/level8.png" "$MOTION_PATH")
 n=$(colour path "$scratch/level1.png" "$MOTION_PATH")
 (( n == 0 )) || fail "level1 has no moving barrier, yet $n pixels of path show"
 
+# Framed to fit at any aspect: a wide picture lays the road along its width and shows it about as
+# large as a tall picture of as many pixels does.
+"$tool" thumbnail levels/level5 -o "$scratch/tall.png" --size 720x1280 >/dev/null 2>&1 || fail "a tall thumbnail fails"
+"$tool" thumbnail levels/level5 -o "$scratch/wide.png" --size 1280x720 >/dev/null 2>&1 || fail "a wide thumbnail fails"
+tall=$(colour road "$scratch/tall.png" "$ROAD")
+wide=$(colour road "$scratch/wide.png" "$ROAD")
+(( wide * 10 >= tall * 7 && tall * 10 >= wide * 7 )) \
+  || fail "the road covers $wide pixels of a wide picture but $tall of a tall one"
+
 # --all: one picture per listed level and the contact sheet.
 "$tool" thumbnail --all -o "$scratch/all" --size 90x160 >"$scratch/out" 2>&1 || fail "--all fails: $(cat "$scratch/out")"
 levels=$(ls "$content/levels"/*.json | wc -l)
