@@ -18,6 +18,14 @@ constexpr float OFFSET_TOLERANCE = 1e-5f;
 // only in a zero's sign is still compared as numbers after it).
 bool SameBits(const Mat4& a, const Mat4& b) { return std::memcmp(&a, &b, sizeof(Mat4)) == 0; }
 
+// Asks for every cache line of an object (the sync reads fields all over an entry and its
+// transform's matrix).
+template <class T>
+void Prefetch(const T* object) {
+  const char* bytes = reinterpret_cast<const char*>(object);
+  for (std::size_t offset = 0; offset < sizeof(T); offset += 64) __builtin_prefetch(bytes + offset);
+}
+
 }  // namespace
 
 void PhysicsWorldImpl::SyncFromScene() {
@@ -31,8 +39,8 @@ void PhysicsWorldImpl::SyncFromScene() {
   constexpr std::size_t TRANSFORM_AHEAD = 2;
   const std::size_t count = _colliders.size();
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + ENTRY_AHEAD < count) __builtin_prefetch(_colliders[i + ENTRY_AHEAD].get());
-    if (i + TRANSFORM_AHEAD < count) __builtin_prefetch(_colliders[i + TRANSFORM_AHEAD]->transform);
+    if (i + ENTRY_AHEAD < count) Prefetch(_colliders[i + ENTRY_AHEAD].get());
+    if (i + TRANSFORM_AHEAD < count) Prefetch(_colliders[i + TRANSFORM_AHEAD]->transform);
     ColliderEntry& e = *_colliders[i];
     if (e.dirty) continue;
     const Collider& c = *e.collider;
