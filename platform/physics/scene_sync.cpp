@@ -16,7 +16,10 @@ constexpr float OFFSET_TOLERANCE = 1e-5f;
 
 // Equal bit for bit: a quick first test, as most colliders do not move (a matrix that differs
 // only in a zero's sign is still compared as numbers after it).
-bool SameBits(const Mat4& a, const Mat4& b) { return std::memcmp(&a, &b, sizeof(Mat4)) == 0; }
+bool SameBits(const Mat4& a, const Mat4& b) {
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are what is compared
+  return std::memcmp(&a, &b, sizeof(Mat4)) == 0;
+}
 
 // Asks for every cache line of an object (the sync reads fields all over an entry and its
 // transform's matrix).
