@@ -1,11 +1,23 @@
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "bench/alloc_counter.h"
+#include "game/autoplay/autoplay.h"
+#include "game/core/level_manager.h"
+#include "game/game_session.h"
+#include "game/runner/road_singleton.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
 #include "platform/core/rotation.h"
 #include "platform/core/scene.h"
+#include "platform/path/path.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/fixed_joint.h"
+#include "platform/physics/internal/world_state.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
@@ -126,62 +138,285 @@ BENCHMARK(BM_PhysicsStepBreathingChainBody)->Unit(benchmark::kMicrosecond);
 
 namespace {
 
-// Moves the runner down the road at a steady speed and sways its parts, in the physics step.
-class Runner final : public Component {
- protected:
-  void OnPhysicsStep() override {
-    const float time = GetScene().GetClock().Time();
-    // Back to the start at the end of the road, so that every measured step is on it.
-    GetTransform().SetPosition(Vec3(0.0f, 0.0f, std::fmod(10.0f * time, 300.0f)));
-    for (std::size_t i = 0; i < GetTransform().ChildCount(); ++i) {
-      Transform& part = GetTransform().Child(i);
-      const float height = 0.3f * static_cast<float>(i);
-      part.SetLocalPosition(Vec3(0.3f * height * std::sin(time * 2.0f), height, 0.0f));
+// The longest shipped level mid-run (the runner's body, the barriers, pickups and finish in
+// place), frozen: each measured step moves the kinematic bodies on along the road and steps the
+// physics, through our layer or through bare Bullet calls on a copy of the same bodies and shapes.
+constexpr double MID_RUN_SECONDS = 20.0;
+constexpr float STEP_ADVANCE = 0.18f;  // metres per step, the runner's pace
+constexpr int STEPS_PER_LAP = 100;     // then back, so every measured step is on the road
+
+std::unique_ptr<game::GameSession> MidRunOfLongestLevel() {
+  auto session = game::GameSession::Open(
+      {.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR}, .keepPrefsInMemory = true});
+  game::LevelManager* levels = session ? game::LevelManager::Default() : nullptr;
+  if (!levels) return nullptr;
+  int longest = 0;
+  float longestLength = 0.0f;
+  for (int i = 0; i < static_cast<int>(levels->Levels.size()); ++i) {
+    levels->SelectLevel(i, false);
+    session->GetScene().Frame(1.0f / 60.0f);
+    const game::RoadSingleton* road = game::RoadSingleton::Default();
+    const float length = road && road->Spline() ? road->Spline()->Length() : 0.0f;
+    if (length > longestLength) {
+      longest = i;
+      longestLength = length;
     }
+  }
+  levels->SelectLevel(longest, false);
+  Scene& scene = session->GetScene();
+  game::RunAutoplay(scene, {.seconds = MID_RUN_SECONDS});
+  // Frozen: the game's own components stop, so that what a contact sets off in the game (a cut,
+  // a pickup taken) neither costs the measured steps nor changes the bodies under them. The
+  // physics components run on, and the world still reports every contact.
+  std::vector<Component*> components;
+  for (Transform* root : scene.RootTransforms()) root->Owner().GetComponentsInChildren(components);
+  for (Component* c : components) {
+    if (!dynamic_cast<Collider*>(c) && !dynamic_cast<Rigidbody*>(c) &&
+        !dynamic_cast<FixedJoint*>(c)) {
+      c->SetEnabled(false);
+    }
+  }
+  // What the switch-off changed is built at the next step.
+  PhysicsWorld& physics = scene.System<PhysicsWorld>();
+  for (int i = 0; i < 3; ++i) physics.PhysicsStep(Clock::FIXED_STEP);
+  return session;
+}
+
+template <class T>
+std::vector<T*> InScene(Scene& scene) {
+  std::vector<T*> found;
+  for (Transform* root : scene.RootTransforms()) root->Owner().GetComponentsInChildren(found);
+  return found;
+}
+
+Vec3 LapOffset(std::int64_t step) {
+  return Vec3(0.0f, 0.0f, STEP_ADVANCE * static_cast<float>(step % STEPS_PER_LAP));
+}
+
+void BM_PhysicsStepLevel(benchmark::State& state) {
+  SetConsoleLogging(false);
+  auto session = MidRunOfLongestLevel();
+  SetConsoleLogging(true);
+  if (!session) {
+    state.SkipWithError("the content does not load");
+    return;
+  }
+  Scene& scene = session->GetScene();
+  std::vector<std::pair<Transform*, Vec3>> kinematic;
+  for (Rigidbody* body : InScene<Rigidbody>(scene)) {
+    if (body->IsKinematic())
+      kinematic.emplace_back(&body->GetTransform(), body->GetTransform().Position());
+  }
+  PhysicsWorld& physics = scene.System<PhysicsWorld>();
+  std::int64_t step = 0;
+  for (auto _ : state) {
+    for (auto& [transform, start] : kinematic) transform->SetPosition(start + LapOffset(step));
+    physics.PhysicsStep(Clock::FIXED_STEP);
+    ++step;
+  }
+  state.counters["colliders"] = static_cast<double>(InScene<Collider>(scene).size());
+  // How far down the road the run stands when it is frozen.
+  state.counters["runner_z"] = kinematic.empty() ? 0.0 : kinematic.front().second.z;
+}
+BENCHMARK(BM_PhysicsStepLevel)->Unit(benchmark::kMicrosecond);
+
+// The same bodies and shapes as bare Bullet objects: static colliders, kinematic parts (one
+// object each, as our layer gives a kinematic body's colliders), dynamic bodies, triggers that
+// push nothing, and the scene's layer filter.
+// The pairs our layer lets through, decided the same way: Bullet's groups and masks, never two
+// parts of one body, and the layers (user index 2: the object's layers, 3: those it meets).
+struct LayerPairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+        (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) {
+      return false;
+    }
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (o0->getUserPointer() && o0->getUserPointer() == o1->getUserPointer()) return false;
+    return (o0->getUserIndex3() & o1->getUserIndex2()) != 0;
   }
 };
 
-// A level as the game has them: a 300 m road with 150 barriers and pickups, one kinematic runner
-// with ten colliders on parts that sway under it, and three cut pieces lying about.
-void BM_PhysicsStepLevel(benchmark::State& state) {
-  Scene scene;
-  Object& road = scene.CreateObject("road");
-  road.GetTransform().SetPosition(Vec3(0.0f, -0.5f, 150.0f));
-  road.AddComponent<BoxCollider>().SetSize(Vec3(6.0f, 1.0f, 300.0f));
-  for (int i = 0; i < 150; ++i) {
-    Object& o = scene.CreateObject("obstacle");
-    o.GetTransform().SetPosition(Vec3(static_cast<float>(i % 5) - 2.0f, 0.5f, 2.0f * i + 5.0f));
-    if (i % 3 == 0) {
-      auto& pickup = o.AddComponent<SphereCollider>();
-      pickup.SetRadius(0.3f);
-      pickup.SetIsTrigger(true);
+// A second Bullet world holding a copy of every object, body and joint of our layer's world, in
+// the state they are in: the same shapes (shared, Bullet never changes them), poses,
+// velocities, flags, sleep states, groups and filters. Stepping it costs what Bullet costs.
+struct BareWorld {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  LayerPairFilter filter;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  std::vector<std::unique_ptr<btTypedConstraint>> joints;
+  // What the measured steps move: kinematic objects of kinematic bodies (from their pose now),
+  // and dynamic bodies below those bodies, which moving their parent carries along.
+  std::vector<std::pair<btCollisionObject*, btTransform>> kinematic;
+  // A dynamic body below another body goes where that body takes it before it is simulated on
+  // (a teleport that keeps its velocity), as its transform follows its parent in the scene.
+  struct Carried {
+    btRigidBody* body;
+    const btRigidBody* carrier;
+    btTransform carrierWas;
+  };
+  std::vector<Carried> carried;
+  // A dynamic body's triggers keep their place on it.
+  struct Follower {
+    btCollisionObject* object;
+    const btRigidBody* body;
+    btTransform offset;
+  };
+  std::vector<Follower> followers;
+
+  ~BareWorld() {
+    for (auto& j : joints) world.removeConstraint(j.get());
+    for (auto& o : objects) world.removeCollisionObject(o.get());
+  }
+};
+
+std::unique_ptr<btCollisionObject> CopyObject(const btCollisionObject& ours) {
+  const btRigidBody* body = btRigidBody::upcast(&ours);
+  if (!body) {
+    auto copy = std::make_unique<btCollisionObject>();
+    copy->setCollisionShape(const_cast<btCollisionShape*>(ours.getCollisionShape()));
+    copy->setWorldTransform(ours.getWorldTransform());
+    copy->setInterpolationWorldTransform(ours.getInterpolationWorldTransform());
+    return copy;
+  }
+  const float inverseMass = body->getInvMass();
+  const btVector3 inverseInertia = body->getInvInertiaDiagLocal();
+  const auto invert = [](float v) { return v == 0.0f ? 0.0f : 1.0f / v; };
+  btRigidBody::btRigidBodyConstructionInfo info(
+      invert(inverseMass), nullptr, const_cast<btCollisionShape*>(body->getCollisionShape()),
+      btVector3(invert(inverseInertia.x()), invert(inverseInertia.y()),
+                invert(inverseInertia.z())));
+  auto copy = std::make_unique<btRigidBody>(info);
+  copy->setCenterOfMassTransform(body->getCenterOfMassTransform());
+  copy->setDamping(body->getLinearDamping(), body->getAngularDamping());
+  copy->setLinearFactor(body->getLinearFactor());
+  copy->setAngularFactor(body->getAngularFactor());
+  copy->setFlags(body->getFlags());
+  return copy;
+}
+
+void BuildBare(PhysicsWorld& physics, BareWorld& bare) {
+  PhysicsWorldImpl& impl = PhysicsWorldInternals::Of(physics);
+  const btDiscreteDynamicsWorld& ours = impl.BulletWorld();
+  bare.world.setGravity(ours.getGravity());
+  bare.world.setForceUpdateAllAabbs(false);
+  bare.broadphase.m_prediction = 1.0f;
+  bare.world.getPairCache()->setOverlapFilterCallback(&bare.filter);
+  std::vector<std::pair<const btCollisionObject*, btCollisionObject*>> copies;
+  for (int i = 0; i < ours.getNumCollisionObjects(); ++i) {
+    const btCollisionObject& o = *ours.getCollisionObjectArray()[i];
+    std::unique_ptr<btCollisionObject> copy = CopyObject(o);
+    copy->setCollisionFlags(o.getCollisionFlags());
+    copy->setFriction(o.getFriction());
+    copy->setRestitution(o.getRestitution());
+    BodyEntry* owner = PhysicsWorldImpl::OwnerBodyOf(&o);
+    copy->setUserPointer(owner);
+    copy->setUserIndex2(o.getUserIndex2());
+    copy->setUserIndex3(o.getUserIndex3());
+    const btBroadphaseProxy& proxy = *o.getBroadphaseHandle();
+    if (auto* body = btRigidBody::upcast(copy.get())) {
+      bare.world.addRigidBody(body, proxy.m_collisionFilterGroup, proxy.m_collisionFilterMask);
+      const btRigidBody& theirs = *btRigidBody::upcast(&o);
+      body->setGravity(theirs.getGravity());
+      body->setLinearVelocity(theirs.getLinearVelocity());
+      body->setAngularVelocity(theirs.getAngularVelocity());
     } else {
-      o.AddComponent<BoxCollider>().SetSize(Vec3(0.8f, 1.0f, 0.2f));
+      bare.world.addCollisionObject(copy.get(), proxy.m_collisionFilterGroup,
+                                    proxy.m_collisionFilterMask);
+    }
+    copy->forceActivationState(o.getActivationState());
+    copy->setDeactivationTime(o.getDeactivationTime());
+    if (owner && owner->kinematic) bare.kinematic.emplace_back(copy.get(), o.getWorldTransform());
+    copies.emplace_back(&o, copy.get());
+    bare.objects.push_back(std::move(copy));
+  }
+  // Each dynamic body's nearest body above it, by the bodies' objects.
+  for (auto& [theirs, mine] : copies) {
+    const BodyEntry* owner = PhysicsWorldImpl::OwnerBodyOf(theirs);
+    if (!owner || owner->kinematic || owner->body.get() != theirs) continue;
+    const btCollisionObject* carrier = nullptr;
+    const btCollisionObject* carrierCopy = nullptr;
+    for (const Transform* t = owner->transform->Parent(); t && !carrier; t = t->Parent()) {
+      for (auto& [other, otherCopy] : copies) {
+        const BodyEntry* b = PhysicsWorldImpl::OwnerBodyOf(other);
+        if (b && b->body.get() == other && b->transform == t) {
+          carrier = other;
+          carrierCopy = otherCopy;
+        }
+      }
+    }
+    if (carrierCopy) {
+      bare.carried.push_back({btRigidBody::upcast(mine), btRigidBody::upcast(carrierCopy),
+                              carrierCopy->getWorldTransform()});
     }
   }
-  Object& runner = scene.CreateObject("runner");
-  runner.AddComponent<Rigidbody>().SetIsKinematic(true);
-  runner.AddComponent<Runner>();
-  for (int i = 0; i < 10; ++i) {
-    Object& part = scene.CreateObject("part", &runner.GetTransform());
-    part.AddComponent<SphereCollider>().SetRadius(0.25f);
+  for (auto& [theirs, mine] : copies) {
+    const BodyEntry* owner = PhysicsWorldImpl::OwnerBodyOf(theirs);
+    if (!owner || owner->kinematic || owner->body.get() == theirs) continue;
+    for (auto& [other, otherCopy] : copies) {
+      if (other != owner->body.get()) continue;
+      bare.followers.push_back(
+          {mine, btRigidBody::upcast(otherCopy),
+           other->getWorldTransform().inverse() * theirs->getWorldTransform()});
+    }
   }
-  for (int i = 0; i < 3; ++i) {
-    Object& piece = scene.CreateObject("piece");
-    piece.GetTransform().SetPosition(Vec3(2.5f, 0.3f, 20.0f * i + 10.0f));
-    piece.AddComponent<Rigidbody>();
-    piece.AddComponent<CapsuleCollider>().SetRadius(0.15f);
+  const auto copyOf = [&copies](const btRigidBody& body) -> btRigidBody& {
+    for (auto& [theirs, mine] : copies) {
+      if (theirs == &body) return *btRigidBody::upcast(mine);
+    }
+    return btTypedConstraint::getFixedBody();
+  };
+  for (int i = 0; i < ours.getNumConstraints(); ++i) {
+    const auto* joint = static_cast<const btFixedConstraint*>(ours.getConstraint(i));
+    auto copy = std::make_unique<btFixedConstraint>(
+        copyOf(joint->getRigidBodyA()), copyOf(joint->getRigidBodyB()), joint->getFrameOffsetA(),
+        joint->getFrameOffsetB());
+    for (int axis = 0; axis < 6; ++axis) {
+      copy->setParam(BT_CONSTRAINT_STOP_ERP, joint->getParam(BT_CONSTRAINT_STOP_ERP, axis), axis);
+    }
+    bare.world.addConstraint(copy.get(), true);
+    bare.joints.push_back(std::move(copy));
   }
-  for (int i = 0; i < 100; ++i) scene.Frame(Clock::FIXED_STEP);
-  bench::AllocationScope allocations;
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    scene.Frame(Clock::FIXED_STEP);
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations.Count()) / static_cast<double>(frames);
 }
-BENCHMARK(BM_PhysicsStepLevel)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsStepLevelBare(benchmark::State& state) {
+  SetConsoleLogging(false);
+  auto session = MidRunOfLongestLevel();
+  SetConsoleLogging(true);
+  if (!session) {
+    state.SkipWithError("the content does not load");
+    return;
+  }
+  auto bare = std::make_unique<BareWorld>();
+  BuildBare(session->GetScene().System<PhysicsWorld>(), *bare);
+  std::int64_t step = 0;
+  for (auto _ : state) {
+    const Vec3 offset = LapOffset(step);
+    for (auto& [object, start] : bare->kinematic) {
+      btTransform pose = start;
+      pose.setOrigin(start.getOrigin() + btVector3(offset.x, offset.y, offset.z));
+      object->setWorldTransform(pose);
+    }
+    for (BareWorld::Carried& c : bare->carried) {
+      const btTransform now = c.carrier->getWorldTransform();
+      c.body->setCenterOfMassTransform(now * c.carrierWas.inverse() *
+                                       c.body->getCenterOfMassTransform());
+      c.body->activate(true);
+      c.carrierWas = now;
+    }
+    for (const BareWorld::Follower& f : bare->followers) {
+      f.object->setWorldTransform(f.body->getWorldTransform() * f.offset);
+    }
+    bare->world.stepSimulation(Clock::FIXED_STEP, 0);
+    ++step;
+  }
+  state.counters["objects"] = static_cast<double>(bare->objects.size());
+}
+BENCHMARK(BM_PhysicsStepLevelBare)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

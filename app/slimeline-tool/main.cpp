@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "tools/level_tool/generate_finish.h"
+#include "tools/level_tool/thumbnail_command.h"
 #include "tools/level_tool/validate.h"
 
 namespace {
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
                               "Content folder (default: the build tree's content/)");
   generateCommand->add_option("file", generate.file, "The level file, or its asset name")
       ->required();
+  tools::ThumbnailOptions thumbnail{.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR,
+                                                .installDir = SLIMELINE_INSTALL_CONTENT_DIR}};
+  CLI::App* thumbnailCommand = tools::AddThumbnailCommand(cli, thumbnail);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -65,6 +69,7 @@ int main(int argc, char** argv) {
   // Problems are the report itself: the engine's own log stays quiet.
   platform::SetConsoleLogging(false);
   if (generateCommand->parsed()) return RunGenerateFinish(generate);
+  if (thumbnailCommand->parsed()) return tools::RunThumbnail(thumbnail);
   const tools::ValidateReport report = tools::Validate(validate);
   if (!report.fatal.empty()) {
     std::fprintf(stderr, "slimeline-tool: %s\n", report.fatal.c_str());

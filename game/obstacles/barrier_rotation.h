@@ -23,6 +23,9 @@ class BarrierRotation final : public platform::Component {
   static platform::Vec2 RingPosition(int index, int count, float radius, float speed,
                                      float seconds);
 
+  float Radius() const { return _radius; }
+  const std::vector<platform::Ref<platform::Transform>>& Barriers() const { return _barriers; }
+
  protected:
   void OnPhysicsStep() override;
 

@@ -19,6 +19,10 @@ class BarrierSideTransition final : public platform::Component {
  public:
   void Launch();
 
+  // The two ends of the slide.
+  platform::Transform* LeftPoint() const { return _leftPoint.Get(); }
+  platform::Transform* RightPoint() const { return _rightPoint.Get(); }
+
  protected:
   void OnFirstFrame() override;
 

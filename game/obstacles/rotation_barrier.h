@@ -26,6 +26,7 @@ class RotationBarrier final : public platform::Component {
   // Degrees per physics step being applied now.
   float CurrentSpeed() const { return _curentSpeed; }
   bool IsStopped() const { return _stoped; }
+  RotationAxis Axis() const { return _axis; }
 
  protected:
   void OnFirstFrame() override;

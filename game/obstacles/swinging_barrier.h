@@ -21,6 +21,10 @@ class SwingingBarrier final : public platform::Component {
 
   void Launch();
 
+  // The swing's reach: about which local axis, how far out (degrees from the rest pose).
+  RotationAxis Axis() const { return _axis; }
+  float Angle() const { return _angle; }
+
  protected:
   void OnFirstFrame() override;
 

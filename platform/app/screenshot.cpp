@@ -8,7 +8,7 @@
 
 namespace platform {
 
-bool RenderScreenshot(Scene& scene, const ScreenshotDesc& desc, std::string& error) {
+bool RenderImage(Scene& scene, const ScreenshotDesc& desc, ImageData& image, std::string& error) {
   if (desc.width < 1 || desc.height < 1 || desc.width > 16384 || desc.height > 16384) {
     error = "screenshot size " + std::to_string(desc.width) + "x" + std::to_string(desc.height) +
             " is out of range: expected 1 to 16384 pixels each way";
@@ -29,13 +29,18 @@ bool RenderScreenshot(Scene& scene, const ScreenshotDesc& desc, std::string& err
     scene.Frame(desc.frameSeconds);
     renderer->Render(scene, desc.overlay ? desc.overlay() : nullptr);
   }
-  ImageData image;
-  const bool read = renderer->ReadPixels(image);
-  scene.Quit();
-  if (!read) {
+  if (!renderer->ReadPixels(image)) {
     error = "reading the rendered image back failed";
     return false;
   }
+  return true;
+}
+
+bool RenderScreenshot(Scene& scene, const ScreenshotDesc& desc, std::string& error) {
+  ImageData image;
+  const bool drawn = RenderImage(scene, desc, image, error);
+  scene.Quit();
+  if (!drawn) return false;
   return WritePng(desc.path, image, error);
 }
 

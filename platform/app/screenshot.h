@@ -27,4 +27,8 @@ struct ScreenshotDesc {
 // or the file cannot be written.
 bool RenderScreenshot(Scene& scene, const ScreenshotDesc& desc, std::string& error);
 
+// As RenderScreenshot, into `image` instead of a file (desc.path is unused), and without the quit
+// hooks: the scene can be drawn again, at another size or from another camera.
+bool RenderImage(Scene& scene, const ScreenshotDesc& desc, ImageData& image, std::string& error);
+
 }  // namespace platform

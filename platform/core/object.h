@@ -29,9 +29,10 @@ class Object final : public Tracked {
   const std::string& Tag() const { return _tag; }
   void SetTag(std::string tag) { _tag = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return _tag == tag; }
-  // Index into the scene's named layers (0 is "Default").
+  // Index into the scene's named layers (0 is "Default"). A new layer counts as a change of
+  // the scene's structure: what sorts objects by layer (the physics) looks again.
   int Layer() const { return _layer; }
-  void SetLayer(int layer) { _layer = layer; }
+  void SetLayer(int layer);
 
   bool ActiveSelf() const { return _activeSelf; }
   // Active itself and all of its ancestors: only then do its components run.

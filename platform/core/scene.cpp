@@ -36,6 +36,12 @@ Object* Object::FindChild(std::string_view path) const {
   return const_cast<Object*>(current);
 }
 
+void Object::SetLayer(int layer) {
+  if (layer == _layer) return;
+  _layer = layer;
+  ++_scene._structureChanges;
+}
+
 void Object::SetActive(bool active) {
   if (active == _activeSelf) return;
   const bool wasActive = _activeInHierarchy;

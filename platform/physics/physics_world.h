@@ -66,6 +66,7 @@ class PhysicsWorld final : public SceneSystem {
   std::unique_ptr<PhysicsWorldImpl> _impl;
 
   friend class Collider;
+  friend struct PhysicsWorldInternals;
   friend class FixedJoint;
   friend class Rigidbody;
 };

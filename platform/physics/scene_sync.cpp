@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
@@ -13,22 +14,48 @@ namespace {
 // Above this a child collider's offset from its body counts as moved.
 constexpr float OFFSET_TOLERANCE = 1e-5f;
 
+// Equal bit for bit: a quick first test, as most colliders do not move (a matrix that differs
+// only in a zero's sign is still compared as numbers after it).
+bool SameBits(const Mat4& a, const Mat4& b) {
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are what is compared
+  return std::memcmp(&a, &b, sizeof(Mat4)) == 0;
+}
+
+// Asks for every cache line of an object (the sync reads fields all over an entry and its
+// transform's matrix).
+template <class T>
+void Prefetch(const T* object) {
+  const char* bytes = reinterpret_cast<const char*>(object);
+  for (std::size_t offset = 0; offset < sizeof(T); offset += 64) __builtin_prefetch(bytes + offset);
+}
+
 }  // namespace
 
 void PhysicsWorldImpl::SyncFromScene() {
-  for (auto& owned : _colliders) {
-    ColliderEntry& e = *owned;
+  const std::uint64_t structure = _scene.StructureChanges();
+  _structureSettled = _syncedOnce && structure == _syncedStructure;
+  _syncedStructure = structure;
+  _syncedOnce = true;
+  // Most colliders stand still, and the loop's time goes in fetching their entries and
+  // transforms: ask for those a few entries ahead.
+  constexpr std::size_t ENTRY_AHEAD = 4;
+  constexpr std::size_t TRANSFORM_AHEAD = 2;
+  const std::size_t count = _colliders.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + ENTRY_AHEAD < count) Prefetch(_colliders[i + ENTRY_AHEAD].get());
+    if (i + TRANSFORM_AHEAD < count) Prefetch(_colliders[i + TRANSFORM_AHEAD]->transform);
+    ColliderEntry& e = *_colliders[i];
     if (e.dirty) continue;
     const Collider& c = *e.collider;
     const Transform& t = *e.transform;
-    if (e.owner->Layer() != e.objectLayer || t.Parent() != e.parent) {
+    if (!_structureSettled && (e.owner->Layer() != e.objectLayer || t.Parent() != e.parent)) {
       e.dirty = true;
       _structureDirty = true;
       continue;
     }
     if (e.body) continue;  // moved with its body, below
     const Mat4& m = t.LocalToWorld();
-    if (m == e.world) continue;
+    if (SameBits(m, e.world) || m == e.world) continue;
     if (ScaleChanged(m, e.world, e.scale) && !FollowScale(e, m)) continue;
     const btTransform pose = PoseOf(t, c.Center());
     if (!AcceptPose(pose, *e.owner, e.warnedPose)) continue;
@@ -85,7 +112,7 @@ void PhysicsWorldImpl::SyncPart(ColliderEntry& e, const Transform& bodyTransform
   if (cm == e.world) return;
   // A part moved out from under its body by re-parenting an ancestor belongs elsewhere now; a
   // new scale re-sizes or rebuilds its shape.
-  if (&ct != &bodyTransform && !ct.IsChildOf(bodyTransform)) {
+  if (!_structureSettled && &ct != &bodyTransform && !ct.IsChildOf(bodyTransform)) {
     e.dirty = true;
     _structureDirty = true;
     return;
@@ -106,7 +133,8 @@ void PhysicsWorldImpl::SyncOffsets(BodyEntry& b, const Transform& t, bool bodyMo
     const Transform& ct = *s->transform;
     const Mat4& cm = ct.LocalToWorld();
     if (cm == s->world && !bodyMoved) continue;
-    if (ScaleChanged(cm, s->world, s->scale) || (&ct != &t && !ct.IsChildOf(t))) {
+    if (ScaleChanged(cm, s->world, s->scale) ||
+        (!_structureSettled && &ct != &t && !ct.IsChildOf(t))) {
       s->dirty = true;
       b.dirty = true;
       _structureDirty = true;

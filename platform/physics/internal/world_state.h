@@ -134,6 +134,10 @@ class PhysicsWorldImpl {
   void SetLayersCollide(int a, int b, bool collide);
   bool LayersCollide(int a, int b) const;
 
+  // For the benchmarks that set bare Bullet beside this layer.
+  const btDiscreteDynamicsWorld& BulletWorld() const { return *_world; }
+  static BodyEntry* OwnerBodyOf(const btCollisionObject* object) { return OwnerBody(object); }
+
  private:
   struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
@@ -198,6 +202,11 @@ class PhysicsWorldImpl {
   std::vector<std::unique_ptr<JointEntry>> _joints;
   std::uint32_t _nextColliderId = 1;
   bool _structureDirty = true;
+  // The scene's structure count at the last sync: while it stands, no object changed layer or
+  // parent, so the sync need not look for that.
+  std::uint64_t _syncedStructure = 0;
+  bool _syncedOnce = false;
+  bool _structureSettled = false;          // this sync's finding
   std::vector<Ref<Rigidbody>> _newBodies;  // whose subtrees' colliders may move over to them
   // Scratch of Prepare, sized once so that re-checking a body costs no allocation.
   std::vector<Collider*> _subtreeColliders;
@@ -233,5 +242,11 @@ inline ColliderEntry* PhysicsWorldImpl::ResolveCollider(const btCollisionObject*
 inline btTransform PhysicsWorldImpl::PoseOf(const Transform& t, const Vec3& center) {
   return ToBt(t.TransformPoint(center), t.Rotation());
 }
+
+// The engine's side of a physics world, for the benchmarks that measure this layer against bare
+// Bullet.
+struct PhysicsWorldInternals {
+  static PhysicsWorldImpl& Of(PhysicsWorld& world) { return world.Impl(); }
+};
 
 }  // namespace platform

@@ -225,6 +225,25 @@ TEST_F(Bodies, ReparentingAColliderMovesItBetweenBodies) {
   EXPECT_EQ(hit->collider->Owner().Name(), "hat");
 }
 
+// Steps in which nothing is re-parented let the sync skip that look; the step after one must not.
+TEST_F(Bodies, ColliderReparentedAfterQuietStepsReportsToItsNewBody) {
+  World().SetGravity(Vec3(0.0f));
+  Object& carrier = Box("carrier", Vec3(0.0f), BodyKind::Kinematic);
+  auto& carried = carrier.AddComponent<Recorder>();
+  Object& hat = Box("hat", Vec3(0.0f, 3.0f, 0.0f), BodyKind::Static, Vec3(0.5f));
+  Step(5);
+  hat.GetTransform().SetParent(&carrier.GetTransform());
+  Step();
+  // Moved onto a wall with the carrier, it touches it as the carrier's part.
+  Box("wall", Vec3(4.0f, 3.0f, 0.0f), BodyKind::Static);
+  Step();
+  carrier.GetTransform().SetPosition(Vec3(3.5f, 0.0f, 0.0f));
+  Step();
+  ASSERT_EQ(carried.contacts.size(), 1u);
+  EXPECT_EQ(carried.contacts[0].self, "hat");
+  EXPECT_EQ(carried.contacts[0].other, "wall");
+}
+
 TEST_F(Bodies, ScaledObjectScalesItsCollider) {
   Box("ground", Vec3(0.0f, -0.5f, 0.0f), BodyKind::Static, Vec3(10, 1, 10));
   Object& ball = scene.CreateObject("ball");
