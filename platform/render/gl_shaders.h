@@ -93,12 +93,25 @@ float Sunlit() {
   if (uFogRange.w < 0.5) return 1.0;
   vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  // Two taps a texel and a half apart, each a bilinear 2×2 comparison: a soft edge a few texels
-  // wide at half the cost of four.
-  float texel = 1.0 / float(SHADOW_MAP_SIZE);
+  // A 3×3 grid of bilinear 2×2 comparisons a texel and a half apart: together a smooth, even
+  // footprint five texels wide, so a diagonal edge shows no stair steps of the map's texels and a
+  // fading caster's 4×4 dither averages into an even, lighter shade. Where the centre and the
+  // four corners agree the pixel is wholly lit or wholly shaded and the sides are skipped: that
+  // is most pixels, and the software renderer is bound by them.
+  vec2 d = vec2(1.5 / float(SHADOW_MAP_SIZE));
   float z = p.z - 0.0015;
-  float lit = (texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.4) * texel, z)) +
-               texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.4) * texel, z))) * 0.5;
+  float taps = texture(uShadowMap, vec3(p.xy, z)) + texture(uShadowMap, vec3(p.xy + d, z)) +
+                texture(uShadowMap, vec3(p.xy - d, z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), z));
+  float lit = taps * 0.2;
+  if (taps > 0.001 && taps < 4.999) {
+    float sides = texture(uShadowMap, vec3(p.xy + vec2(d.x, 0.0), z)) +
+                  texture(uShadowMap, vec3(p.xy - vec2(d.x, 0.0), z)) +
+                  texture(uShadowMap, vec3(p.xy + vec2(0.0, d.y), z)) +
+                  texture(uShadowMap, vec3(p.xy - vec2(0.0, d.y), z));
+    lit = (taps + sides) * (1.0 / 9.0);
+  }
   // Fade out towards the edge of the shadowed area instead of ending in a line.
   vec2 edge = min(p.xy, 1.0 - p.xy);
   return mix(1.0, lit, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));
@@ -152,7 +165,17 @@ void main() { gl_Position = uShadowViewProj * (aModel * vec4(aPosition, 1.0)); }
 )";
 
 inline constexpr const char* SHADOW_FRAGMENT = R"(
-void main() {}
+uniform float uShadowOpacity;  // the caster's material alpha
+void main() {
+  // A fading caster covers only that share of its texels, in an ordered 4×4 pattern that the
+  // receivers' filter blends into a lighter shadow.
+  if (uShadowOpacity < 1.0) {
+    ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+    const float BAYER[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0,
+                                      9.0, 15.0, 7.0, 13.0, 5.0);
+    if (uShadowOpacity * 16.0 <= BAYER[cell.y * 4 + cell.x]) discard;
+  }
+}
 )";
 
 inline constexpr const char* SKY_VERTEX = R"(

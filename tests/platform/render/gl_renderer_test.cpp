@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "platform/core/log.h"
@@ -146,10 +148,58 @@ TEST_F(GlRendererTest, ShadowFallsUnderABox) {
   // A point of the ground under the box's edge but outside its own silhouette, and one far
   // to the side.
   const Vec3 shaded = camera.WorldToScreenPoint(Vec3(0, 0, 6.5f));
-  const Vec3 open = camera.WorldToScreenPoint(Vec3(5, 0, 6.5f));
+  const Vec3 open = camera.WorldToScreenPoint(Vec3(3, 0, 6.5f));
   const Rgb s = At(static_cast<int>(shaded.x), static_cast<int>(shaded.y));
   const Rgb o = At(static_cast<int>(open.x), static_cast<int>(open.y));
   EXPECT_LT(s.r + s.g + s.b + 60, o.r + o.g + o.b);
+}
+
+TEST_F(GlRendererTest, AFadingObjectsShadowFadesWithIt) {
+  auto sunObject = &scene.CreateObject("sun");
+  sunObject->GetTransform().SetRotation(LookRotation(Vec3(0.0f, -1.0f, 0.001f)));
+  sunObject->AddComponent<Light>().shadowStrength = 1.0f;
+  Object& cam = Found(scene.Find("camera"), "object camera");
+  cam.GetTransform().SetPose(Vec3(0, 6, -4), LookRotation(Vec3(0, -6, 10)));
+  Add(PlaneMesh(40.0f, 40.0f, 1), Material::Create(SHADER_LIT), Vec3(0, 0, 6));
+  auto& box = Add(BoxMesh(Vec3(2.0f, 0.5f, 2.0f)), Material::Create(SHADER_LIT), Vec3(0, 1.5f, 6));
+  Draw();
+  // A point of the ground under the box's edge but outside its own silhouette, and one far to
+  // the side.
+  Camera& camera = *Camera::Main(scene);
+  const Vec3 shaded = camera.WorldToScreenPoint(Vec3(0, 0, 6.5f));
+  const Vec3 open = camera.WorldToScreenPoint(Vec3(3, 0, 6.5f));
+  for (const Vec3& p : {shaded, open}) {
+    ASSERT_TRUE(p.x >= 0 && p.x < WIDTH && p.y >= 0 && p.y < HEIGHT) << p.x << ", " << p.y;
+  }
+  const auto brightness = [&](const Vec3& screen) {
+    const Rgb c = At(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    return c.r + c.g + c.b;
+  };
+  const auto shadeAt = [&](float alpha) {
+    box.GetMaterial()->SetBaseColor(Color(1, 1, 1, alpha));
+    Draw();
+    return brightness(shaded);
+  };
+  const int solid = shadeAt(1.0f);
+  const int half = shadeAt(0.5f);
+  // An even shade, not the dither's pattern: the pixels around the point are alike.
+  int darkest = half, lightest = half;
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      const int b = brightness(shaded + Vec3(static_cast<float>(dx), static_cast<float>(dy), 0));
+      darkest = std::min(darkest, b);
+      lightest = std::max(lightest, b);
+    }
+  }
+  const int gone = shadeAt(0.01f);
+  const int lit = brightness(open);
+  const int range = lit - solid;
+  ASSERT_GT(range, 60) << "no shadow to fade";
+  // Half faded: clearly lighter than solid and clearly darker than none.
+  EXPECT_GT(half, solid + range / 5);
+  EXPECT_LT(half, lit - range / 5);
+  EXPECT_LT(lightest - darkest, range / 6);
+  EXPECT_NEAR(gone, lit, 6);
 }
 
 TEST_F(GlRendererTest, FadingObjectBlendsWithWhatIsBehind) {
