@@ -151,8 +151,10 @@ void main() {
                step(vec3(0.8), colour));
 #endif
   if (uFogRange.y > 0.0) {
-    float fog = clamp((distance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    colour = mix(colour, uFogColor.rgb, fog * fog);
+    // A haze that thickens smoothly from the fog's start and eases into the horizon colour at its
+    // end, so the far ground fades into the sky over a band of the screen instead of a line.
+    float fog = smoothstep(uFogRange.x, uFogRange.y, distance);
+    colour = mix(colour, uFogColor.rgb, fog);
   }
   fragColor = vec4(colour, base.a);
 }
@@ -194,8 +196,11 @@ void main() {
   vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 direction = normalize(far.xyz / far.w - uCameraPos.xyz);
   float y = direction.y;
+  // Below the horizon the sky shows only past the far end of the ground, which the fog has
+  // already turned to the horizon colour: it stays in that haze close to the horizon, so ground
+  // and sky meet with no line.
   vec3 colour = y > 0.0 ? mix(uSkyHorizon.rgb, uSkyTop.rgb, 1.0 - exp(-y * 9.0))
-                        : mix(uSkyHorizon.rgb, uSkyBottom.rgb, pow(-y, 0.45));
+                        : mix(uSkyHorizon.rgb, uSkyBottom.rgb, smoothstep(0.05, 0.6, -y));
   // A soft glow around the sun.
   float sun = max(dot(direction, uLightDir.xyz), 0.0);
   colour += uLightColor.rgb * (pow(sun, 48.0) * 0.25 + pow(sun, 6.0) * 0.06);

@@ -202,6 +202,40 @@ TEST_F(GlRendererTest, AFadingObjectsShadowFadesWithIt) {
   EXPECT_NEAR(gone, lit, 6);
 }
 
+TEST_F(GlRendererTest, HazeBlendsTheFarGroundIntoTheSkysHorizon) {
+  // Level ground seen from 10 units up: the far ground sits just under the horizon (the middle
+  // row), the near ground at the bottom of the picture.
+  constexpr Color TOP{0.1f, 0.2f, 0.9f};
+  constexpr Color HORIZON{1.0f, 0.7f, 0.8f};
+  constexpr Color BOTTOM{0.2f, 0.1f, 0.3f};
+  constexpr Color GROUND{0.1f, 0.9f, 0.4f};
+  RenderWorld& world = RenderWorld::Of(scene);
+  world.SetSkyMaterial(MakeSkyMaterial(TOP, HORIZON, BOTTOM));
+  world.Fog() = FogSettings{.enabled = true, .start = 10.0f, .end = 100.0f};
+  Found(scene.Find("camera"), "object camera").GetTransform().SetPosition(Vec3(0, 10, 0));
+  Add(PlaneMesh(2000.0f, 2000.0f, 1), Unlit(GROUND), Vec3(0, 0, 0));
+  Draw();
+  const auto rgb = [](const Color& c) {
+    return Rgb{static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
+               static_cast<int>(c.b * 255 + 0.5f)};
+  };
+  const int x = WIDTH / 2;
+  const int horizon = HEIGHT / 2;
+  // Past the end of the fog the ground is the horizon's colour, and so is the sky just under
+  // the horizon that shows past the ground's far end.
+  ExpectNear(At(x, horizon + 6), rgb(HORIZON), 4);
+  ExpectNear(At(x, horizon + 2), rgb(HORIZON), 6);
+  // Near ground keeps its own colour.
+  ExpectNear(At(x, HEIGHT - 1), rgb(GROUND), 12);
+  // From the sky down to the near ground no row jumps in colour: a band, not a line.
+  for (int y = horizon - 20; y < HEIGHT - 1; ++y) {
+    const Rgb a = At(x, y);
+    const Rgb b = At(x, y + 1);
+    const int step = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    EXPECT_LT(step, 24) << "between rows " << y << " and " << y + 1;
+  }
+}
+
 TEST_F(GlRendererTest, FadingObjectBlendsWithWhatIsBehind) {
   Add(BoxMesh(Vec3(4.0f, 4.0f, 0.1f)), Unlit(Color(0.0f, 0.0f, 1.0f)), Vec3(0, 0, 8));
   auto& front = Add(BoxMesh(Vec3(1.0f)), Unlit(Color(1.0f, 0.0f, 0.0f)), Vec3(0, 0, 4));
