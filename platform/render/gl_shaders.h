@@ -95,23 +95,15 @@ float Sunlit() {
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
   // A 3×3 grid of bilinear 2×2 comparisons a texel and a half apart: together a smooth, even
   // footprint five texels wide, so a diagonal edge shows no stair steps of the map's texels and a
-  // fading caster's 4×4 dither averages into an even, lighter shade. Where the centre and the
-  // four corners agree the pixel is wholly lit or wholly shaded and the sides are skipped: that
-  // is most pixels, and the software renderer is bound by them.
+  // fading caster's 4×4 dither averages into an even, lighter shade. (Skipping taps where the
+  // first few agree was measured to save no time on the software renderer.)
   vec2 d = vec2(1.5 / float(SHADOW_MAP_SIZE));
   float z = p.z - 0.0015;
-  float taps = texture(uShadowMap, vec3(p.xy, z)) + texture(uShadowMap, vec3(p.xy + d, z)) +
-                texture(uShadowMap, vec3(p.xy - d, z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), z));
-  float lit = taps * 0.2;
-  if (taps > 0.001 && taps < 4.999) {
-    float sides = texture(uShadowMap, vec3(p.xy + vec2(d.x, 0.0), z)) +
-                  texture(uShadowMap, vec3(p.xy - vec2(d.x, 0.0), z)) +
-                  texture(uShadowMap, vec3(p.xy + vec2(0.0, d.y), z)) +
-                  texture(uShadowMap, vec3(p.xy - vec2(0.0, d.y), z));
-    lit = (taps + sides) * (1.0 / 9.0);
+  float lit = 0.0;
+  for (int y = -1; y <= 1; ++y) {
+    for (int x = -1; x <= 1; ++x) lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * d, z));
   }
+  lit *= 1.0 / 9.0;
   // Fade out towards the edge of the shadowed area instead of ending in a line.
   vec2 edge = min(p.xy, 1.0 - p.xy);
   return mix(1.0, lit, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));
