@@ -202,10 +202,77 @@ Ring RingAt(const PathCurve& curve, const PathMeshDesc& desc, const Profile& pro
   return ring;
 }
 
+// How one segment's turning spreads along it, from the angles between the chords of the curve's
+// arc-length table: rings placed at equal steps of it turn by equal angles, so a bend that
+// tightens within a segment gets its rings where it is tight.
+class SegmentTurning {
+ public:
+  static constexpr int CELLS = PathCurve::SAMPLES_PER_SEGMENT;
+
+  SegmentTurning() = default;
+  SegmentTurning(const PathCurve& curve, std::size_t segment) {
+    const std::size_t first = segment * CELLS;
+    const std::size_t samples = curve.samplePositions.size();
+    if (curve.length <= 1e-6f || first + CELLS >= samples || curve.distances.size() != samples) {
+      return;
+    }
+    // The turn at a table sample: the chord between the unit directions either side of it.
+    const auto turnAt = [&](std::size_t k) {
+      if (k == 0 || k + 1 >= samples) return 0.0f;
+      const Vec3 in = curve.samplePositions[k] - curve.samplePositions[k - 1];
+      const Vec3 out = curve.samplePositions[k + 1] - curve.samplePositions[k];
+      const float inLength = glm::length(in);
+      const float outLength = glm::length(out);
+      if (inLength <= 1e-6f || outLength <= 1e-6f) return 0.0f;
+      return glm::length(out / outLength - in / inLength);
+    };
+    float previous = turnAt(first);
+    _cumulative[0] = 0.0f;
+    for (int c = 0; c < CELLS; ++c) {
+      const float next = turnAt(first + static_cast<std::size_t>(c) + 1);
+      _cumulative[c + 1] = _cumulative[c] + 0.5f * (previous + next);
+      previous = next;
+    }
+    for (int j = 0; j <= CELLS; ++j) {
+      _fractions[j] = static_cast<double>(curve.distances[first + static_cast<std::size_t>(j)]) /
+                      static_cast<double>(curve.length);
+    }
+    _usable = _cumulative[CELLS] > 1e-5f;
+  }
+
+  // False for a straight segment (or a curve of no length): rings then go evenly by length.
+  bool Usable() const { return _usable; }
+  float Total() const { return _cumulative[CELLS]; }
+
+  // Turning from the segment's start up to `fraction` of the whole curve.
+  float TurnAt(double fraction) const {
+    int j = 0;
+    while (j + 1 < CELLS && _fractions[j + 1] < fraction) ++j;
+    const double span = _fractions[j + 1] - _fractions[j];
+    const double t = span > 0.0 ? std::clamp((fraction - _fractions[j]) / span, 0.0, 1.0) : 0.0;
+    return _cumulative[j] + static_cast<float>(t) * (_cumulative[j + 1] - _cumulative[j]);
+  }
+
+  // The fraction of the whole curve at which the turning reaches `turn`.
+  double FractionAt(float turn) const {
+    int j = 0;
+    while (j + 1 < CELLS && _cumulative[j + 1] < turn) ++j;
+    const float span = _cumulative[j + 1] - _cumulative[j];
+    const float t = span > 0.0f ? std::clamp((turn - _cumulative[j]) / span, 0.0f, 1.0f) : 0.0f;
+    return _fractions[j] + static_cast<double>(t) * (_fractions[j + 1] - _fractions[j]);
+  }
+
+ private:
+  std::array<float, CELLS + 1> _cumulative{};
+  std::array<double, CELLS + 1> _fractions{};
+  bool _usable = false;
+};
+
 // Calls `visit(fraction, isLast)` for each ring of the stretch [from, to] after the one at
 // `from`: each segment's share of it is cut into as many intervals as the segment's turning
-// asks for, so straight stretches get few rings and bends many. Rings fall on the points
-// between segments, and the last is at `to` exactly.
+// asks for, so straight stretches get few rings and bends many, and within a segment the rings
+// fall at equal steps of its turning. Rings fall on the points between segments, and the last is
+// at `to` exactly.
 template <class Visit>
 void ForEachRing(const PathCurve& curve, const PathMeshDesc& desc, float from, float to,
                  Visit&& visit) {
@@ -224,11 +291,27 @@ void ForEachRing(const PathCurve& curve, const PathMeshDesc& desc, float from, f
           turnPerRing > 0.0f
               ? std::clamp(static_cast<int>(std::ceil(curve.turns[i] / turnPerRing)), 1, most)
               : most;
-      const int intervals =
-          std::max(1, static_cast<int>(std::ceil((b - a) / (end - start) * rings - 1e-3)));
-      for (int k = 1; k <= intervals; ++k) {
-        const bool last = k == intervals && b == static_cast<double>(to);
-        visit(k == intervals ? b : a + (b - a) * k / intervals, last);
+      const SegmentTurning turning =
+          rings > 1 && turnPerRing > 0.0f ? SegmentTurning(curve, i) : SegmentTurning{};
+      if (turning.Usable()) {
+        const float turnA = turning.TurnAt(a);
+        const float turnB = turning.TurnAt(b);
+        const int intervals = std::max(
+            1, static_cast<int>(std::ceil(
+                   (turnB - turnA) / turning.Total() * static_cast<float>(rings) - 1e-3f)));
+        for (int k = 1; k <= intervals; ++k) {
+          const bool last = k == intervals && b == static_cast<double>(to);
+          const float turn =
+              turnA + (turnB - turnA) * static_cast<float>(k) / static_cast<float>(intervals);
+          visit(k == intervals ? b : std::clamp(turning.FractionAt(turn), a, b), last);
+        }
+      } else {
+        const int intervals =
+            std::max(1, static_cast<int>(std::ceil((b - a) / (end - start) * rings - 1e-3)));
+        for (int k = 1; k <= intervals; ++k) {
+          const bool last = k == intervals && b == static_cast<double>(to);
+          visit(k == intervals ? b : a + (b - a) * k / intervals, last);
+        }
       }
       if (b == static_cast<double>(to)) return;
     }

@@ -57,7 +57,10 @@ struct PathMeshDesc {
   float radius = 0.5f;
   // Rings along each segment of the path: one for every `ringTurnDegrees` that the segment
   // turns, at least 1 and at most `ringsPerSegment` (always that many when `ringTurnDegrees` is
-  // 0). A clipped channel gets its share of each segment, at least one interval.
+  // 0), spaced by the segment's turning, so that each turns by about the same angle and the
+  // tight part of a bend gets the most. A clipped channel gets its share of each segment, at
+  // least one interval. A road wants `ringsPerSegment` high enough for its sharpest bend, or its
+  // kerbs show corners there.
   int ringsPerSegment = 4;
   float ringTurnDegrees = 8.0f;
   // Tube ends; an end where the other channel carries on gets none.

@@ -1,6 +1,7 @@
 #include "platform/render/frame_plan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 
@@ -86,6 +87,12 @@ Mat4 ShadowViewProjection(const Vec3& lightDirection, const Vec3& cameraPosition
   return projection * view;
 }
 
+// A caster's material alpha in whole steps; an object faded below half a step casts nothing.
+float ShadowOpacity(const Material& material) {
+  const float alpha = std::clamp(material.BaseColor().a, 0.0f, 1.0f);
+  return std::round(alpha * SHADOW_OPACITY_STEPS) / static_cast<float>(SHADOW_OPACITY_STEPS);
+}
+
 }  // namespace
 
 void BuildFramePlan(const RenderWorld& world, float time, FramePlan& plan) {
@@ -161,7 +168,7 @@ void BuildFramePlan(const RenderWorld& world, float time, FramePlan& plan) {
       if (subMeshes[s].empty()) continue;
       const Material* material = renderer->MaterialFor(s);
       if (!material) continue;
-      plan.items.push_back({0, depth, mesh, material, s, matrix, casts});
+      plan.items.push_back({0, depth, mesh, material, s, matrix, casts, ShadowOpacity(*material)});
     }
   }
 
@@ -198,23 +205,27 @@ void BuildFramePlan(const RenderWorld& world, float time, FramePlan& plan) {
     plan.instances.push_back(plan.matrices[it->matrix]);
   }
 
-  // Shadow casters need only the geometry: batched by mesh and sub-mesh alone.
+  // Shadow casters need only the geometry and how faded they are: batched by mesh, sub-mesh and
+  // opacity alone.
   if (plan.light.castsShadows) {
     auto castersEnd = std::partition(
         plan.items.begin(), plan.items.end(),
-        [](const FramePlan::Item& i) { return i.castShadows && i.material->BaseColor().a > 0.5f; });
+        [](const FramePlan::Item& i) { return i.castShadows && i.shadowOpacity > 0.0f; });
     std::sort(plan.items.begin(), castersEnd,
               [](const FramePlan::Item& a, const FramePlan::Item& b) {
                 if (a.mesh->Id() != b.mesh->Id()) return a.mesh->Id() < b.mesh->Id();
                 if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+                if (a.shadowOpacity != b.shadowOpacity) return a.shadowOpacity > b.shadowOpacity;
                 return a.matrix < b.matrix;
               });
     for (auto it = plan.items.begin(); it != castersEnd; ++it) {
       DrawBatch* last = plan.shadowCasters.empty() ? nullptr : &plan.shadowCasters.back();
       // One instance per object, even when several of its sub-meshes share the batch.
-      if (!last || last->mesh != it->mesh || last->subMesh != it->subMesh) {
-        plan.shadowCasters.push_back(
-            {it->mesh, it->subMesh, nullptr, static_cast<std::uint32_t>(plan.instances.size()), 0});
+      if (!last || last->mesh != it->mesh || last->subMesh != it->subMesh ||
+          last->shadowOpacity != it->shadowOpacity) {
+        plan.shadowCasters.push_back({it->mesh, it->subMesh, nullptr,
+                                      static_cast<std::uint32_t>(plan.instances.size()), 0,
+                                      it->shadowOpacity});
         last = &plan.shadowCasters.back();
       }
       plan.instances.push_back(plan.matrices[it->matrix]);

@@ -24,7 +24,14 @@ struct DrawBatch {
   const Material* material = nullptr;  // nullptr in the shadow pass
   std::uint32_t first = 0;
   std::uint32_t count = 0;
+  // Shadow pass only: how much of its shadow the caster casts, 0 to 1 in SHADOW_OPACITY_STEPS
+  // steps (its material's alpha), so that a fading object's shadow fades with it.
+  float shadowOpacity = 1.0f;
 };
+
+// A fading caster's shadow opacity is rounded to this many steps: casters fading together
+// still share one draw.
+inline constexpr int SHADOW_OPACITY_STEPS = 16;
 
 // The sun as the frame sees it (a default one when the scene has no light).
 struct FrameLight {
@@ -76,6 +83,7 @@ struct FramePlan {
     std::uint32_t subMesh;
     std::uint32_t matrix;  // index into `matrices`
     bool castShadows;
+    float shadowOpacity;  // rounded to SHADOW_OPACITY_STEPS; 0 casts nothing
   };
   std::vector<Item> items;
   std::vector<Mat4> matrices;

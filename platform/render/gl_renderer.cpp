@@ -60,6 +60,7 @@ struct Program {
   GLint squishOffset = -1;
   GLint pickup = -1;
   GLint screenSize = -1;
+  GLint shadowOpacity = -1;
 };
 
 enum ProgramKind { LIT, SLIME, PICKUP, UNLIT, SHADOW, SKY, PARTICLES, OVERLAY, PROGRAM_COUNT };
@@ -306,6 +307,7 @@ class GlRenderer final : public Renderer {
     p.squishOffset = glGetUniformLocation(id, "uSquishOffset");
     p.pickup = glGetUniformLocation(id, "uPickup");
     p.screenSize = glGetUniformLocation(id, "uScreenSize");
+    p.shadowOpacity = glGetUniformLocation(id, "uShadowOpacity");
     glUseProgram(id);
     if (GLint shadow = glGetUniformLocation(id, "uShadowMap"); shadow >= 0) {
       glUniform1i(shadow, SHADOW_UNIT);
@@ -551,9 +553,15 @@ class GlRenderer final : public Renderer {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    glUseProgram(_programs[SHADOW].id);
-    _currentProgram = _programs[SHADOW].id;
+    const Program& p = _programs[SHADOW];
+    glUseProgram(p.id);
+    _currentProgram = p.id;
+    float opacity = -1.0f;
     for (const DrawBatch& batch : _plan.shadowCasters) {
+      if (batch.shadowOpacity != opacity) {
+        opacity = batch.shadowOpacity;
+        glUniform1f(p.shadowOpacity, opacity);
+      }
       GpuMesh& gpu = Upload(*batch.mesh);
       glBindVertexArray(gpu.vao);
       BindInstances(batch.first);

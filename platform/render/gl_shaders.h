@@ -93,12 +93,17 @@ float Sunlit() {
   if (uFogRange.w < 0.5) return 1.0;
   vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  // Two taps a texel and a half apart, each a bilinear 2×2 comparison: a soft edge a few texels
-  // wide at half the cost of four.
-  float texel = 1.0 / float(SHADOW_MAP_SIZE);
+  // A 3×3 grid of bilinear 2×2 comparisons a texel and a half apart: together a smooth, even
+  // footprint five texels wide, so a diagonal edge shows no stair steps of the map's texels and a
+  // fading caster's 4×4 dither averages into an even, lighter shade. (Skipping taps where the
+  // first few agree was measured to save no time on the software renderer.)
+  vec2 d = vec2(1.5 / float(SHADOW_MAP_SIZE));
   float z = p.z - 0.0015;
-  float lit = (texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.4) * texel, z)) +
-               texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.4) * texel, z))) * 0.5;
+  float lit = 0.0;
+  for (int y = -1; y <= 1; ++y) {
+    for (int x = -1; x <= 1; ++x) lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * d, z));
+  }
+  lit *= 1.0 / 9.0;
   // Fade out towards the edge of the shadowed area instead of ending in a line.
   vec2 edge = min(p.xy, 1.0 - p.xy);
   return mix(1.0, lit, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));
@@ -138,8 +143,10 @@ void main() {
                step(vec3(0.8), colour));
 #endif
   if (uFogRange.y > 0.0) {
-    float fog = clamp((distance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    colour = mix(colour, uFogColor.rgb, fog * fog);
+    // A haze that thickens smoothly from the fog's start and eases into the horizon colour at its
+    // end, so the far ground fades into the sky over a band of the screen instead of a line.
+    float fog = smoothstep(uFogRange.x, uFogRange.y, distance);
+    colour = mix(colour, uFogColor.rgb, fog);
   }
   fragColor = vec4(colour, base.a);
 }
@@ -152,7 +159,17 @@ void main() { gl_Position = uShadowViewProj * (aModel * vec4(aPosition, 1.0)); }
 )";
 
 inline constexpr const char* SHADOW_FRAGMENT = R"(
-void main() {}
+uniform float uShadowOpacity;  // the caster's material alpha
+void main() {
+  // A fading caster covers only that share of its texels, in an ordered 4×4 pattern that the
+  // receivers' filter blends into a lighter shadow.
+  if (uShadowOpacity < 1.0) {
+    ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+    const float BAYER[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0,
+                                      9.0, 15.0, 7.0, 13.0, 5.0);
+    if (uShadowOpacity * 16.0 <= BAYER[cell.y * 4 + cell.x]) discard;
+  }
+}
 )";
 
 inline constexpr const char* SKY_VERTEX = R"(
@@ -171,8 +188,11 @@ void main() {
   vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 direction = normalize(far.xyz / far.w - uCameraPos.xyz);
   float y = direction.y;
+  // Below the horizon the sky shows only past the far end of the ground, which the fog has
+  // already turned to the horizon colour: it stays in that haze close to the horizon, so ground
+  // and sky meet with no line.
   vec3 colour = y > 0.0 ? mix(uSkyHorizon.rgb, uSkyTop.rgb, 1.0 - exp(-y * 9.0))
-                        : mix(uSkyHorizon.rgb, uSkyBottom.rgb, pow(-y, 0.45));
+                        : mix(uSkyHorizon.rgb, uSkyBottom.rgb, smoothstep(0.05, 0.6, -y));
   // A soft glow around the sun.
   float sun = max(dot(direction, uLightDir.xyz), 0.0);
   colour += uLightColor.rgb * (pow(sun, 48.0) * 0.25 + pow(sun, 6.0) * 0.06);

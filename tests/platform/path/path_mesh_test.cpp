@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/core/rotation.h"
 #include "platform/core/scene.h"
 #include "tests/platform/path/path_test_util.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
@@ -150,6 +153,88 @@ TEST(PathMesh, PutsRingsWhereThePathBends) {
   // A clipped stretch gets its share of each segment it covers: half of segment 1 and all of 2.
   desc.channels[0] = {true, 0.3f, 0.6f, 0};
   EXPECT_EQ(rings(line), 2u + 4u + 1u);
+}
+
+// A road of 20-unit segments that swerves `offset` units sideways between its second and third
+// points and runs straight after: a bend as sharp as the offset is wide.
+PathCurve Swerve(float offset) {
+  return Build({At({0, 0, 0}), At({0, 0, 20}), At({offset, 0, 40}), At({offset, 0, 60}),
+                At({offset, 0, 80})});
+}
+
+// A road's ribbon whose rings follow the bends alone: at most 4 degrees between rings.
+PathMeshDesc RoadRibbon() {
+  PathMeshDesc desc;
+  desc.profile = PathMeshProfile::Ribbon;
+  desc.radius = 2.6f;
+  desc.ringsPerSegment = 64;
+  desc.ringTurnDegrees = 4.0f;
+  desc.channels[1].enabled = false;
+  return desc;
+}
+
+// The centre of each ring of a ribbon (two vertices a ring).
+std::vector<Vec3> RibbonCentres(const MeshData& mesh) {
+  std::vector<Vec3> centres;
+  for (std::size_t v = 0; v + 1 < mesh.VertexCount(); v += 2) {
+    centres.push_back((mesh.positions[v] + mesh.positions[v + 1]) * 0.5f);
+  }
+  return centres;
+}
+
+// The sharpest corner between neighbouring rings' chords, in degrees: what shows on a kerb.
+float SharpestCornerDegrees(const std::vector<Vec3>& centres) {
+  float sharpest = 0.0f;
+  for (std::size_t i = 2; i < centres.size(); ++i) {
+    const Vec3 a = glm::normalize(centres[i - 1] - centres[i - 2]);
+    const Vec3 b = glm::normalize(centres[i] - centres[i - 1]);
+    sharpest = std::max(sharpest, std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f)) / DEG_TO_RAD);
+  }
+  return sharpest;
+}
+
+using named_cases::PrintTo;
+
+struct BendCase {
+  const char* name;
+  float offset;
+};
+
+class RoadBend : public testing::TestWithParam<BendCase> {};
+
+TEST_P(RoadBend, KerbsShowNoCornerSharperThanTheTurnPerRing) {
+  const PathMeshDesc desc = RoadRibbon();
+  MeshData mesh;
+  PathMeshLayout layout;
+  BuildPathMesh(Swerve(GetParam().offset), desc, IDENTITY, mesh, layout);
+  const std::vector<Vec3> centres = RibbonCentres(mesh);
+  EXPECT_LE(SharpestCornerDegrees(centres), desc.ringTurnDegrees * 1.1f);
+  // The straight after the bend stays one ring long: its last two rings are 20 units apart.
+  ASSERT_GE(centres.size(), 2u);
+  EXPECT_NEAR(glm::distance(centres[centres.size() - 2], centres.back()), 20.0f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bends, RoadBend,
+                         testing::Values(BendCase{"Straight", 0.0f}, BendCase{"Gentle", 3.0f},
+                                         BendCase{"Sharp", 12.0f}, BendCase{"Hairpin", 30.0f}),
+                         named_cases::CaseName{});
+
+TEST(PathMesh, RingsGrowWithTheBendAndStayFewOnAStraight) {
+  const PathMeshDesc desc = RoadRibbon();
+  const auto rings = [&](float offset) {
+    MeshData mesh;
+    PathMeshLayout layout;
+    BuildPathMesh(Swerve(offset), desc, IDENTITY, mesh, layout);
+    return mesh.VertexCount() / 2;
+  };
+  // A straight road: one ring on each of its five points.
+  EXPECT_EQ(rings(0.0f), 5u);
+  std::size_t previous = rings(0.0f);
+  for (const float offset : {3.0f, 12.0f, 30.0f}) {
+    const std::size_t count = rings(offset);
+    EXPECT_GT(count, previous) << "a swerve of " << offset;
+    previous = count;
+  }
 }
 
 TEST(PathMesh, FollowsSizesColoursAndLeansNormalsWhereTheTubeWidens) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "platform/core/log.h"
@@ -146,10 +148,92 @@ TEST_F(GlRendererTest, ShadowFallsUnderABox) {
   // A point of the ground under the box's edge but outside its own silhouette, and one far
   // to the side.
   const Vec3 shaded = camera.WorldToScreenPoint(Vec3(0, 0, 6.5f));
-  const Vec3 open = camera.WorldToScreenPoint(Vec3(5, 0, 6.5f));
+  const Vec3 open = camera.WorldToScreenPoint(Vec3(3, 0, 6.5f));
   const Rgb s = At(static_cast<int>(shaded.x), static_cast<int>(shaded.y));
   const Rgb o = At(static_cast<int>(open.x), static_cast<int>(open.y));
   EXPECT_LT(s.r + s.g + s.b + 60, o.r + o.g + o.b);
+}
+
+TEST_F(GlRendererTest, AFadingObjectsShadowFadesWithIt) {
+  auto sunObject = &scene.CreateObject("sun");
+  sunObject->GetTransform().SetRotation(LookRotation(Vec3(0.0f, -1.0f, 0.001f)));
+  sunObject->AddComponent<Light>().shadowStrength = 1.0f;
+  Object& cam = Found(scene.Find("camera"), "object camera");
+  cam.GetTransform().SetPose(Vec3(0, 6, -4), LookRotation(Vec3(0, -6, 10)));
+  Add(PlaneMesh(40.0f, 40.0f, 1), Material::Create(SHADER_LIT), Vec3(0, 0, 6));
+  auto& box = Add(BoxMesh(Vec3(2.0f, 0.5f, 2.0f)), Material::Create(SHADER_LIT), Vec3(0, 1.5f, 6));
+  Draw();
+  // A point of the ground under the box's edge but outside its own silhouette, and one far to
+  // the side.
+  Camera& camera = *Camera::Main(scene);
+  const Vec3 shaded = camera.WorldToScreenPoint(Vec3(0, 0, 6.5f));
+  const Vec3 open = camera.WorldToScreenPoint(Vec3(3, 0, 6.5f));
+  for (const Vec3& p : {shaded, open}) {
+    ASSERT_TRUE(p.x >= 0 && p.x < WIDTH && p.y >= 0 && p.y < HEIGHT) << p.x << ", " << p.y;
+  }
+  const auto brightness = [&](const Vec3& screen) {
+    const Rgb c = At(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    return c.r + c.g + c.b;
+  };
+  const auto shadeAt = [&](float alpha) {
+    box.GetMaterial()->SetBaseColor(Color(1, 1, 1, alpha));
+    Draw();
+    return brightness(shaded);
+  };
+  const int solid = shadeAt(1.0f);
+  const int half = shadeAt(0.5f);
+  // An even shade, not the dither's pattern: the pixels around the point are alike.
+  int darkest = half, lightest = half;
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      const int b = brightness(shaded + Vec3(static_cast<float>(dx), static_cast<float>(dy), 0));
+      darkest = std::min(darkest, b);
+      lightest = std::max(lightest, b);
+    }
+  }
+  const int gone = shadeAt(0.01f);
+  const int lit = brightness(open);
+  const int range = lit - solid;
+  ASSERT_GT(range, 60) << "no shadow to fade";
+  // Half faded: clearly lighter than solid and clearly darker than none.
+  EXPECT_GT(half, solid + range / 5);
+  EXPECT_LT(half, lit - range / 5);
+  EXPECT_LT(lightest - darkest, range / 6);
+  EXPECT_NEAR(gone, lit, 6);
+}
+
+TEST_F(GlRendererTest, HazeBlendsTheFarGroundIntoTheSkysHorizon) {
+  // Level ground seen from 10 units up: the far ground sits just under the horizon (the middle
+  // row), the near ground at the bottom of the picture.
+  constexpr Color TOP{0.1f, 0.2f, 0.9f};
+  constexpr Color HORIZON{1.0f, 0.7f, 0.8f};
+  constexpr Color BOTTOM{0.2f, 0.1f, 0.3f};
+  constexpr Color GROUND{0.1f, 0.9f, 0.4f};
+  RenderWorld& world = RenderWorld::Of(scene);
+  world.SetSkyMaterial(MakeSkyMaterial(TOP, HORIZON, BOTTOM));
+  world.Fog() = FogSettings{.enabled = true, .start = 10.0f, .end = 100.0f};
+  Found(scene.Find("camera"), "object camera").GetTransform().SetPosition(Vec3(0, 10, 0));
+  Add(PlaneMesh(2000.0f, 2000.0f, 1), Unlit(GROUND), Vec3(0, 0, 0));
+  Draw();
+  const auto rgb = [](const Color& c) {
+    return Rgb{static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
+               static_cast<int>(c.b * 255 + 0.5f)};
+  };
+  const int x = WIDTH / 2;
+  const int horizon = HEIGHT / 2;
+  // Past the end of the fog the ground is the horizon's colour, and so is the sky just under
+  // the horizon that shows past the ground's far end.
+  ExpectNear(At(x, horizon + 6), rgb(HORIZON), 4);
+  ExpectNear(At(x, horizon + 2), rgb(HORIZON), 6);
+  // Near ground keeps its own colour.
+  ExpectNear(At(x, HEIGHT - 1), rgb(GROUND), 12);
+  // From the sky down to the near ground no row jumps in colour: a band, not a line.
+  for (int y = horizon - 20; y < HEIGHT - 1; ++y) {
+    const Rgb a = At(x, y);
+    const Rgb b = At(x, y + 1);
+    const int step = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    EXPECT_LT(step, 24) << "between rows " << y << " and " << y + 1;
+  }
 }
 
 TEST_F(GlRendererTest, FadingObjectBlendsWithWhatIsBehind) {

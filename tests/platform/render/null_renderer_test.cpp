@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -94,6 +98,27 @@ TEST_F(NullRendererTest, OnlyWhatStandsInTheShadowBoxCasts) {
   ASSERT_EQ(plan.shadowCasters.size(), 1u);
   EXPECT_EQ(plan.shadowCasters[0].count, 1u);
   EXPECT_EQ(renderer->Stats().visibleRenderers, 3u);
+}
+
+TEST_F(NullRendererTest, FadingCastersCastTheirShareOfShadow) {
+  const auto fading = [&](float alpha, const Vec3& at) {
+    Add(box, red, at).GetMaterial()->SetBaseColor(Color(1, 1, 1, alpha));
+  };
+  Add(box, red, Vec3(0, 0, 10));
+  fading(0.5f, Vec3(1, 0, 10));
+  fading(0.51f, Vec3(2, 0, 10));  // rounds to the same step: one draw with the other half
+  fading(0.25f, Vec3(-1, 0, 10));
+  fading(0.01f, Vec3(-2, 0, 10));  // all but gone: casts nothing
+  scene.Frame(1.0 / 60.0);
+  renderer->Render(scene, nullptr);
+  const FramePlan& plan = renderer->LastPlan();
+  ASSERT_EQ(plan.shadowCasters.size(), 3u);
+  std::vector<std::pair<float, std::uint32_t>> batches;
+  for (const DrawBatch& b : plan.shadowCasters) batches.emplace_back(b.shadowOpacity, b.count);
+  std::sort(batches.begin(), batches.end());
+  EXPECT_EQ(batches[0], std::make_pair(0.25f, 1u));
+  EXPECT_EQ(batches[1], std::make_pair(0.5f, 2u));
+  EXPECT_EQ(batches[2], std::make_pair(1.0f, 1u));
 }
 
 TEST_F(NullRendererTest, FarObjectsDrawTheirLighterMesh) {
