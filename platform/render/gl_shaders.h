@@ -219,12 +219,18 @@ inline constexpr const char* OVERLAY_VERTEX = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutlineColor;
+layout(location = 4) in float aOutlineEdge;
 uniform vec2 uScreenSize;
 out vec2 vUv;
 out vec4 vColor;
+out vec4 vOutlineColor;
+out float vOutlineEdge;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vOutlineColor = aOutlineColor;
+  vOutlineEdge = aOutlineEdge;
   gl_Position = vec4(aPosition.x / uScreenSize.x * 2.0 - 1.0,
                      1.0 - aPosition.y / uScreenSize.y * 2.0, 0.0, 1.0);
 }
@@ -233,9 +239,24 @@ void main() {
 inline constexpr const char* OVERLAY_FRAGMENT = R"(
 in vec2 vUv;
 in vec4 vColor;
+in vec4 vOutlineColor;
+in float vOutlineEdge;
 uniform sampler2D uTexture;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() {
+  vec4 texel = texture(uTexture, vUv);
+  if (vOutlineEdge < 0.0) {
+    fragColor = texel * vColor;
+    return;
+  }
+  // A glyph's distance field: about one screen pixel of smoothing on each edge, whatever the size.
+  float field = texel.a;
+  float smoothing = max(fwidth(field) * 0.7, 0.001);
+  float letter = smoothstep(0.5 - smoothing, 0.5 + smoothing, field);
+  float shape = smoothstep(vOutlineEdge - smoothing, vOutlineEdge + smoothing, field);
+  vec4 color = mix(vOutlineColor, vColor, letter);
+  fragColor = vec4(color.rgb, color.a * max(shape, letter));
+}
 )";
 
 }  // namespace platform::gl_shaders
