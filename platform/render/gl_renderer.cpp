@@ -57,6 +57,7 @@ struct Program {
   GLint emissionColor = -1;
   GLint rimColor = -1;
   GLint smoothness = -1;
+  GLint flakes = -1;
   GLint squishOffset = -1;
   GLint pickup = -1;
   GLint screenSize = -1;
@@ -309,6 +310,7 @@ class GlRenderer final : public Renderer {
     p.emissionColor = glGetUniformLocation(id, "uEmissionColor");
     p.rimColor = glGetUniformLocation(id, "uRimColor");
     p.smoothness = glGetUniformLocation(id, "uSmoothness");
+    p.flakes = glGetUniformLocation(id, "uFlakes");
     p.squishOffset = glGetUniformLocation(id, "uSquishOffset");
     p.pickup = glGetUniformLocation(id, "uPickup");
     p.screenSize = glGetUniformLocation(id, "uScreenSize");
@@ -652,6 +654,7 @@ class GlRenderer final : public Renderer {
       const Vec4 tint = material ? material->BaseColor().ToVec4() : Vec4(1.0f);
       glUniform4fv(p.baseColor, 1, &tint.x);
       glUniform1f(p.smoothness, material ? material->GetFloat("_Smoothness") : 0.0f);
+      glUniform1f(p.flakes, material ? material->GetFloat("_Flakes") : 0.0f);
       const std::size_t stride = 8 * sizeof(float);
       glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(first * stride));
       glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
