@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "platform/core/math.h"
@@ -37,15 +38,20 @@ void SquaredDistances1D(LineScratch& scratch, int n, float* out) {
   int* hull = scratch.hull.data();
   float* bounds = scratch.bounds.data();
   for (int q = 0; q < n; ++q) lifted[q] = f[q] + static_cast<float>(q * q);
+  const float* inverse = scratch.inverse.data();
+  // Where the parabolas of q and p cross.
+  auto crossing = [&](int q, int p) {
+    return (lifted[q] - lifted[p]) * inverse[static_cast<std::ptrdiff_t>(q - p) * 2];
+  };
   int k = 0;
   hull[0] = 0;
   bounds[0] = -FAR;
   bounds[1] = FAR;
   for (int q = 1; q < n; ++q) {
-    float s = (lifted[q] - lifted[hull[k]]) * scratch.inverse[2 * (q - hull[k])];
+    float s = crossing(q, hull[k]);
     while (k > 0 && s <= bounds[k]) {
       --k;
-      s = (lifted[q] - lifted[hull[k]]) * scratch.inverse[2 * (q - hull[k])];
+      s = crossing(q, hull[k]);
     }
     ++k;
     hull[k] = q;
