@@ -4,6 +4,7 @@
 
 #include "game/body/body_path.h"
 #include "game/body/cutted_body_part.h"
+#include "game/body/squash_bounce.h"
 #include "game/core/game_data_main.h"
 #include "game/core/level_instance.h"
 #include "game/runner/player.h"
@@ -19,6 +20,8 @@ namespace {
 
 // Shorter last segments give the head anchor no direction to turn to.
 constexpr float MIN_SEGMENT_LENGTH = 1e-6f;
+// How far the middle of the body sinks per unit of squash, as a fraction of its height there.
+constexpr float BOUNCE_SAG = 0.35f;
 
 }  // namespace
 
@@ -60,10 +63,22 @@ void StretchyBody::SetSplinePoints() {
   const platform::Transform& body = GetTransform();
   const platform::Vec3 normal = body.Forward();
   const BodyShape shape = _points.front()->CurrentShape();
+  const float sinceBounce = GetScene().GetClock().Time() - _bounceStart;
+  const bool bouncing = _bounceStart >= 0.0f && sinceBounce < SQUASH_BOUNCE_SECONDS;
+  const platform::Vec3 root = _points.front()->PositionIn(shape);
   for (std::size_t i = 0; i < _points.size(); ++i) {
     const BodyPoint& point = *_points[i];
-    _controlPoints[i] =
-        BodyControlPoint(body.TransformPoint(point.PositionIn(shape)), normal, point.SizeIn(shape));
+    platform::Vec3 position = point.PositionIn(shape);
+    float size = point.SizeIn(shape);
+    if (bouncing) {
+      // Wider and a little lower in the middle while it squashes, thinner and taller while it
+      // stretches; the root and the top stay where the body's points are.
+      const float fraction = point.PositionOnSpline();
+      const float squash = SquashBounce(sinceBounce, fraction);
+      size *= 1.0f + squash;
+      position.y -= (position.y - root.y) * squash * BOUNCE_SAG * std::sin(platform::PI * fraction);
+    }
+    _controlPoints[i] = BodyControlPoint(body.TransformPoint(position), normal, size);
   }
   spline->SetPoints(_controlPoints);
 }
@@ -90,6 +105,7 @@ void StretchyBody::ShirtBorderProcess() {
 
 void StretchyBody::HealthUpAnim() {
   HeadRecover();
+  _bounceStart = GetScene().GetClock().Time();
   for (const auto& point : _points) point->PlayHealthUpAnim();
 }
 

@@ -78,6 +78,8 @@ class StretchyBody final : public platform::Component {
   platform::Ref<platform::PathMesh> _bodyMesh;
   platform::Ref<Player> _player;
   std::vector<std::unique_ptr<BodyPoint>> _points;
+  // Game time of the last pickup's squash-and-stretch bounce (SquashBounce); negative: none yet.
+  float _bounceStart = -1.0f;
   // Reused every frame, so that rebuilding the path allocates nothing.
   std::vector<platform::ControlPoint> _controlPoints;
 };

@@ -15,6 +15,7 @@
 #include "platform/render/material.h"
 #include "platform/render/material_asset.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/ui/world_label.h"
 
 namespace game {
@@ -146,6 +147,10 @@ void Finish::OpenChest() {
     return;
   }
   animator->Play("Base Layer.Open");
+  // The chest's shine, if its template has one.
+  if (auto* shine = animator->GetComponentInChildren<platform::ParticleSystem>()) {
+    platform::PlayWithChildren(*shine);
+  }
 }
 
 void Finish::Generate() {

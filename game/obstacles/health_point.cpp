@@ -51,12 +51,19 @@ void HealthPoint::OnTriggerEntered(platform::Collider& other) {
   // shrinks and fades where it is.
   BodyPoint* point = tracker->SendHealth(position);
   _point = point;
-  if (point) _positionToPoint = position - point->GetWorldPosition();
+  if (point) {
+    _positionToPoint = position - point->GetWorldPosition();
+    if (platform::Transform* holder = TextHolder()) {
+      _textToPoint = holder->Position() - point->GetWorldPosition();
+    }
+  }
   if (Player* runner = Player::Default()) runner->onPickup.Invoke(position);
 
   AnimTransforms();
   ShowText();
   FadeMaterial();
+  if (platform::ParticleSystem* sparkle = _partsOnPickup.Get())
+    platform::PlayWithChildren(*sparkle);
   GetScene().Destroy(Owner(), ABSORB_SECONDS);
 
   auto* hideAfter = GetComponent<HideAfterPlayer>();
@@ -67,9 +74,19 @@ void HealthPoint::OnTriggerEntered(platform::Collider& other) {
 void HealthPoint::OnPhysicsStep() {
   BodyPoint* point = _point.Get();
   platform::Transform* model = _model.Get();
-  if (!point || !model) return;
+  if (!point) return;
+  if (platform::Transform* holder = TextHolder()) {
+    const platform::Vec3 over = point->GetWorldPosition() + _textToPoint;
+    holder->SetPosition({over.x, holder->Position().y, over.z});
+  }
+  if (!model) return;
   const platform::Vec3 target = point->GetWorldPosition() + _positionToPoint;
   model->SetPosition(platform::LerpClamped(model->Position(), target, _lerpValue));
+}
+
+platform::Transform* HealthPoint::TextHolder() {
+  platform::WorldLabel* label = _pointText.Get();
+  return label ? label->GetTransform().Parent() : nullptr;
 }
 
 void HealthPoint::AnimTransforms() {
@@ -87,7 +104,7 @@ void HealthPoint::ShowText() {
   platform::WorldLabel* label = _pointText.Get();
   if (!label) return;
   platform::Transform& labelTransform = label->GetTransform();
-  platform::Transform* holder = labelTransform.Parent();
+  platform::Transform* holder = TextHolder();
   platform::Tweens& tweens = GetScene().System<platform::Tweens>();
 
   if (holder) {

@@ -4,6 +4,7 @@
 #include "platform/core/life.h"
 #include "platform/core/math.h"
 #include "platform/core/transform.h"
+#include "platform/render/particle_system.h"
 #include "platform/ui/world_label.h"
 
 namespace platform {
@@ -36,13 +37,23 @@ class HealthPoint final : public platform::Component {
   void AnimTransforms();
   void ShowText();
   void FadeMaterial();
+  // The parent of the floating text, which turns, rises and scales; nullptr without one.
+  platform::Transform* TextHolder();
 
   platform::Ref<platform::Transform> _model;
   platform::Ref<platform::WorldLabel> _pointText;
+  // Optional: a burst (with any systems below it) played where the pickup is taken. Its
+  // particles live in world space and must be short-lived: they end with the pickup, one second
+  // after the touch.
+  platform::Ref<platform::ParticleSystem> _partsOnPickup;
 
   bool _isCollisionable = true;
   float _lerpValue = 0.0f;
   platform::Vec3 _positionToPoint{0.0f};
+  // The text holder's offset from the body point at the contact: the "+1" rides along with the
+  // runner over the absorbed gem instead of staying behind on the road and sweeping past the
+  // camera. Only its x and z are kept; its height is the rise's.
+  platform::Vec3 _textToPoint{0.0f};
   // A Ref, so that a body point removed by a cut stops the follow instead of dangling.
   platform::Ref<BodyPoint> _point;
 };

@@ -69,7 +69,8 @@ void RegisterObstacleTypes(platform::Registry& registry) {
   registry.Register<BodyCollisionTracker>("BodyCollisionTracker");
   registry.Register<HealthPoint>("HealthPoint")
       .Field("_model", &HealthPoint::_model, platform::FieldFlags::Required)
-      .Field("_pointText", &HealthPoint::_pointText);
+      .Field("_pointText", &HealthPoint::_pointText)
+      .Field("_partsOnPickup", &HealthPoint::_partsOnPickup);
   registry.Register<PileHoverAnimation>("PileHoverAnimation");
   registry.Register<HoverAnimation>("HoverAnimation")
       .Field("_targetMove", &HoverAnimation::_targetMove, platform::Range{-100, 100})

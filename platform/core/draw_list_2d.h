@@ -19,10 +19,17 @@ struct ImageData {
 
 // Screen-space triangles that the UI builds each frame and the renderer draws after the 3-D
 // scene, in order, with alpha blending. Positions are in window pixels, origin top-left, +y down.
+//
+// A glyph of the font atlas samples a distance field (alpha 0.5 on the glyph's edge): inside the
+// edge it is `color`, out to the field value `outlineEdge` it is `outlineColor`, beyond that
+// nothing. Text and outline are one shape, so a fading label never shows its outline through its
+// letters. Any other image has a negative `outlineEdge` and is `color` times the texel.
 struct Vertex2D {
   Vec2 position;
   Vec2 uv;
   Color color;
+  Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+  float outlineEdge = -1.0f;
 };
 
 struct DrawBatch2D {

@@ -57,6 +57,7 @@ struct Program {
   GLint emissionColor = -1;
   GLint rimColor = -1;
   GLint smoothness = -1;
+  GLint flakes = -1;
   GLint squishOffset = -1;
   GLint pickup = -1;
   GLint screenSize = -1;
@@ -148,6 +149,12 @@ class GlRenderer final : public Renderer {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
                           BufferOffset(offsetof(Vertex2D, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          BufferOffset(offsetof(Vertex2D, outlineColor)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          BufferOffset(offsetof(Vertex2D, outlineEdge)));
     glBindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -304,6 +311,7 @@ class GlRenderer final : public Renderer {
     p.emissionColor = glGetUniformLocation(id, "uEmissionColor");
     p.rimColor = glGetUniformLocation(id, "uRimColor");
     p.smoothness = glGetUniformLocation(id, "uSmoothness");
+    p.flakes = glGetUniformLocation(id, "uFlakes");
     p.squishOffset = glGetUniformLocation(id, "uSquishOffset");
     p.pickup = glGetUniformLocation(id, "uPickup");
     p.screenSize = glGetUniformLocation(id, "uScreenSize");
@@ -654,6 +662,7 @@ class GlRenderer final : public Renderer {
       const Vec4 tint = material ? material->BaseColor().ToVec4() : Vec4(1.0f);
       glUniform4fv(p.baseColor, 1, &tint.x);
       glUniform1f(p.smoothness, material ? material->GetFloat("_Smoothness") : 0.0f);
+      glUniform1f(p.flakes, material ? material->GetFloat("_Flakes") : 0.0f);
       const std::size_t stride = 8 * sizeof(float);
       glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(first * stride));
       glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,

@@ -205,13 +205,25 @@ void main() {
 inline constexpr const char* PARTICLE_VERTEX = R"(
 layout(location = 4) in vec4 aParticle;  // world position, size
 layout(location = 5) in vec4 aColor;
+uniform float uFlakes;  // 1: flat flakes of paper tumbling as they fly (confetti)
 out vec2 vCorner;
 out vec4 vColor;
+out float vFacing;
 void main() {
   vec2 corner = vec2(gl_VertexID & 1, (gl_VertexID >> 1) & 1) * 2.0 - 1.0;
   vCorner = corner;
   vColor = aColor;
-  vec3 world = aParticle.xyz + (uCameraRight.xyz * corner.x + uCameraUp.xyz * corner.y) *
+  vFacing = 1.0;
+  vec2 shape = corner;
+  if (uFlakes > 0.5) {
+    // Each flake turns and flips with the way it has flown, so no clock is needed and a
+    // flake that lies still stays still.
+    float phase = dot(aParticle.xyz, vec3(1.7, 2.3, 1.1)) * 1.5 + float(gl_InstanceID) * 2.399;
+    vFacing = cos(phase * 1.3);
+    shape = vec2(corner.x, corner.y * 0.55 * max(abs(vFacing), 0.12));
+    shape = mat2(cos(phase), sin(phase), -sin(phase), cos(phase)) * shape;
+  }
+  vec3 world = aParticle.xyz + (uCameraRight.xyz * shape.x + uCameraUp.xyz * shape.y) *
                                    aParticle.w * 0.5;
   gl_Position = uViewProj * vec4(world, 1.0);
 }
@@ -220,10 +232,20 @@ void main() {
 inline constexpr const char* PARTICLE_FRAGMENT = R"(
 in vec2 vCorner;
 in vec4 vColor;
+in float vFacing;
 uniform vec4 uBaseColor;
 uniform float uSmoothness;  // 0: a soft puff; up to 1: a wet bead with a highlight
+uniform float uFlakes;
 out vec4 fragColor;
 void main() {
+  if (uFlakes > 0.5) {
+    // A flat flake: darker edge-on, a glint when it faces the light.
+    vec4 flake = vColor * uBaseColor;
+    float facing = abs(vFacing);
+    fragColor = vec4(flake.rgb * (0.7 + 0.3 * facing) + pow(facing, 8.0) * 0.25, flake.a);
+    if (fragColor.a < 0.004) discard;
+    return;
+  }
   float r2 = dot(vCorner, vCorner);
   float alpha = r2 < 1.0 ? pow(1.0 - r2, 1.5) : 0.0;
   vec4 c = vColor * uBaseColor;
@@ -239,12 +261,18 @@ inline constexpr const char* OVERLAY_VERTEX = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutlineColor;
+layout(location = 4) in float aOutlineEdge;
 uniform vec2 uScreenSize;
 out vec2 vUv;
 out vec4 vColor;
+out vec4 vOutlineColor;
+out float vOutlineEdge;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vOutlineColor = aOutlineColor;
+  vOutlineEdge = aOutlineEdge;
   gl_Position = vec4(aPosition.x / uScreenSize.x * 2.0 - 1.0,
                      1.0 - aPosition.y / uScreenSize.y * 2.0, 0.0, 1.0);
 }
@@ -253,9 +281,24 @@ void main() {
 inline constexpr const char* OVERLAY_FRAGMENT = R"(
 in vec2 vUv;
 in vec4 vColor;
+in vec4 vOutlineColor;
+in float vOutlineEdge;
 uniform sampler2D uTexture;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() {
+  vec4 texel = texture(uTexture, vUv);
+  if (vOutlineEdge < 0.0) {
+    fragColor = texel * vColor;
+    return;
+  }
+  // A glyph's distance field: about one screen pixel of smoothing on each edge, whatever the size.
+  float field = texel.a;
+  float smoothing = max(fwidth(field) * 0.7, 0.001);
+  float letter = smoothstep(0.5 - smoothing, 0.5 + smoothing, field);
+  float shape = smoothstep(vOutlineEdge - smoothing, vOutlineEdge + smoothing, field);
+  vec4 color = mix(vOutlineColor, vColor, letter);
+  fragColor = vec4(color.rgb, color.a * max(shape, letter));
+}
 )";
 
 }  // namespace platform::gl_shaders

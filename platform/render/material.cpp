@@ -45,6 +45,8 @@ Material::Material(std::string_view shader) : _shader(shader), _id(++g_lastMater
   SetColor("_BaseColor", Color::White());
   if (_shader == SHADER_PARTICLES) {
     SetFloat("_Smoothness", 0.0f);
+    // 1 draws flat tumbling flakes (confetti) instead of round beads.
+    SetFloat("_Flakes", 0.0f);
     return;
   }
   if (!IsLitFamily(_shader)) return;

@@ -125,4 +125,20 @@ void ParticleSystem::Simulate(float seconds) {
   if (!_desc.looping && _playTime >= _desc.duration) _playing = false;
 }
 
+namespace {
+
+void PlayBelow(Transform& transform) {
+  for (Transform* child : transform.Children()) {
+    if (auto* system = child->Owner().GetComponent<ParticleSystem>()) system->Play();
+    PlayBelow(*child);
+  }
+}
+
+}  // namespace
+
+void PlayWithChildren(ParticleSystem& system) {
+  system.Play();
+  PlayBelow(system.GetTransform());
+}
+
 }  // namespace platform

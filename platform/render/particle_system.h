@@ -101,4 +101,8 @@ class ParticleSystem : public Component {
   std::uint32_t _rng;
 };
 
+// Plays `system` and every particle system on the objects below it (a burst made of one system
+// per colour), without allocating.
+void PlayWithChildren(ParticleSystem& system);
+
 }  // namespace platform

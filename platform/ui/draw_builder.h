@@ -16,6 +16,11 @@ class DrawBuilder {
   void Quad(const ImageData* image, const Affine2& toScreen, Vec2 min, Vec2 max, Vec2 uvMin,
             Vec2 uvMax, const Color& color);
 
+  // A quad of the font atlas's distance field, outlined out to the field value `outlineEdge`
+  // (0.5 for none; see Vertex2D).
+  void GlyphQuad(const ImageData* image, const Affine2& toScreen, Vec2 min, Vec2 max, Vec2 uvMin,
+                 Vec2 uvMax, const Color& color, const Color& outlineColor, float outlineEdge);
+
   DrawList2D& List() { return _list; }
 
  private:

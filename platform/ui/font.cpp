@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/core/log.h"
+#include "platform/ui/distance_field.h"
 
 namespace platform {
 
@@ -90,17 +91,26 @@ class FontLoader {
         Bitmap b;
         b.glyph.codepoint = c;
         b.glyph.advance = FromFixed(slot->advance.x);
-        b.width = static_cast<int>(slot->bitmap.width);
-        b.height = static_cast<int>(slot->bitmap.rows);
-        b.glyph.offset =
-            Vec2(static_cast<float>(slot->bitmap_left), -static_cast<float>(slot->bitmap_top));
+        const int inkWidth = static_cast<int>(slot->bitmap.width);
+        const int inkHeight = static_cast<int>(slot->bitmap.rows);
+        // The field reaches FIELD_SPREAD pixels beyond the ink, where outlines are drawn.
+        const int margin = inkWidth > 0 && inkHeight > 0 ? Font::FIELD_SPREAD : 0;
+        b.width = inkWidth + 2 * margin;
+        b.height = inkHeight + 2 * margin;
+        b.glyph.offset = Vec2(static_cast<float>(slot->bitmap_left - margin),
+                              -static_cast<float>(slot->bitmap_top + margin));
         b.glyph.size = Vec2(static_cast<float>(b.width), static_cast<float>(b.height));
-        b.coverage.resize(GridIndex(0, b.height, b.width));
+        b.coverage.assign(GridIndex(0, b.height, b.width), 0);
         // A zero-width glyph has nothing to copy (and its pitch need not be set).
-        for (int y = 0; b.width > 0 && y < b.height; ++y) {
+        for (int y = 0; inkWidth > 0 && y < inkHeight; ++y) {
           const unsigned char* row = slot->bitmap.buffer + GridIndex(0, y, slot->bitmap.pitch);
-          std::copy(row, row + b.width,
-                    b.coverage.begin() + static_cast<std::ptrdiff_t>(GridIndex(0, y, b.width)));
+          std::copy(row, row + inkWidth,
+                    b.coverage.begin() +
+                        static_cast<std::ptrdiff_t>(GridIndex(margin, y + margin, b.width)));
+        }
+        if (margin > 0) {
+          b.coverage =
+              DistanceField(b.coverage, b.width, b.height, static_cast<float>(Font::FIELD_SPREAD));
         }
         if (c == 'H') font->_capHeight = static_cast<float>(slot->bitmap_top);
         bitmaps.push_back(std::move(b));

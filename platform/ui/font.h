@@ -11,8 +11,8 @@
 
 namespace platform {
 
-// One glyph's box at the font's base size, in pixels: `offset` goes from the pen on the baseline
-// to the box's top-left corner (+y down).
+// One glyph's box at the font's base size, in pixels, with the distance field's margin round its
+// ink: `offset` goes from the pen on the baseline to the box's top-left corner (+y down).
 struct Glyph {
   char32_t codepoint = 0;
   Vec2 offset{0.0f};
@@ -22,12 +22,15 @@ struct Glyph {
   Vec2 uvMax{0.0f};
 };
 
-// A face rasterised once, at start-up, into a glyph atlas (white, alpha = coverage) for the
-// characters the game's texts use: ASCII, Latin-1, Latin Extended-A, basic Cyrillic and common
-// punctuation. Text is laid out at any size by scaling from the base size.
+// A face rasterised once, at start-up, into a glyph atlas for the characters the game's texts
+// use: ASCII, Latin-1, Latin Extended-A, basic Cyrillic and common punctuation. The atlas is
+// white, its alpha a signed distance field of each glyph (see DistanceField) reaching
+// FIELD_SPREAD pixels beyond the ink, so text is laid out and drawn crisp at any size by scaling
+// from the base size, and outlined in the same pass.
 class Font {
  public:
-  static constexpr int BASE_SIZE = 64;  // pixels per em in the atlas
+  static constexpr int BASE_SIZE = 64;     // pixels per em in the atlas
+  static constexpr int FIELD_SPREAD = 12;  // pixels; also the widest outline drawn
 
   // Reads a TrueType/OpenType file; nullptr (and a logged error naming the file) when it cannot.
   static std::unique_ptr<Font> Load(const std::string& path);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <iterator>
 
+#include "platform/ui/distance_field.h"
 #include "platform/ui/draw_builder.h"
+#include "platform/ui/font.h"
 #include "platform/ui/ui_resources.h"
 
 namespace platform {
@@ -13,18 +15,6 @@ namespace {
 
 // Room on each side of an inline sprite, per font size.
 constexpr float SPRITE_SPACING = 0.06f;
-
-constexpr Vec2 OUTLINE_DIRECTIONS[] = {
-    {1.0f, 0.0f},  {0.7071f, 0.7071f},   {0.0f, 1.0f},  {-0.7071f, 0.7071f},
-    {-1.0f, 0.0f}, {-0.7071f, -0.7071f}, {0.0f, -1.0f}, {0.7071f, -0.7071f}};
-
-// The outline and the shadow are drawn as overlapping copies of the glyphs, whose alphas would
-// add up where they overlap and make a fading outline darker than its text. Each copy gets the
-// alpha that, over about four overlapping copies, adds up to the asked one (unchanged at 0 and 1).
-float CopyAlpha(float alpha) {
-  if (alpha >= 1.0f) return 1.0f;
-  return 1.0f - std::pow(1.0f - Clamp01(alpha), 0.25f);
-}
 
 }  // namespace
 
@@ -180,37 +170,32 @@ void TextLayout::Draw(DrawBuilder& builder, const Affine2& toScreen, const UiRes
   const ImageData* glyphs = &resources.font->Atlas();
   const ImageData* sprites = &resources.sprites->Image();
 
+  // The outline is a lower cut of the glyphs' distance field, in the atlas's pixels.
+  const float atlasPixelsPerUnit =
+      _size > 0.0f ? static_cast<float>(Font::BASE_SIZE) / _size : 0.0f;
+  const bool outlined = effects.outlineWidth > 0.0f && effects.outlineColor.a > 0.0f;
+  const float outlineEdge = outlined ? DistanceFieldValue(effects.outlineWidth * atlasPixelsPerUnit,
+                                                          static_cast<float>(Font::FIELD_SPREAD))
+                                     : 0.5f;
   if (effects.shadowOffset != Vec2(0.0f) && effects.shadowColor.a > 0.0f) {
     // The shadow of the outlined text, when there is an outline.
-    const Color shadow =
-        effects.shadowColor.WithAlpha(CopyAlpha(effects.shadowColor.a * textAlpha));
-    const std::size_t directions = effects.outlineWidth > 0.0f ? std::size(OUTLINE_DIRECTIONS) : 0;
-    for (std::size_t d = 0; d <= directions; ++d) {
-      const Vec2 offset =
-          effects.shadowOffset +
-          (d < directions ? OUTLINE_DIRECTIONS[d] * effects.outlineWidth : Vec2(0.0f));
-      for (const Quad& q : _quads) {
-        if (q.sprite) continue;
-        builder.Quad(glyphs, toScreen, q.min + offset, q.max + offset, q.uvMin, q.uvMax, shadow);
-      }
-    }
-  }
-  if (effects.outlineWidth > 0.0f && effects.outlineColor.a > 0.0f) {
-    const Color outline =
-        effects.outlineColor.WithAlpha(CopyAlpha(effects.outlineColor.a * textAlpha));
-    for (const Vec2& direction : OUTLINE_DIRECTIONS) {
-      const Vec2 offset = direction * effects.outlineWidth;
-      for (const Quad& q : _quads) {
-        if (q.sprite) continue;
-        builder.Quad(glyphs, toScreen, q.min + offset, q.max + offset, q.uvMin, q.uvMax, outline);
-      }
+    const Color shadow = effects.shadowColor.WithAlpha(effects.shadowColor.a * textAlpha);
+    for (const Quad& q : _quads) {
+      if (q.sprite) continue;
+      const Vec2 offset = effects.shadowOffset;
+      builder.GlyphQuad(glyphs, toScreen, q.min + offset, q.max + offset, q.uvMin, q.uvMax, shadow,
+                        shadow, outlineEdge);
     }
   }
   for (const Quad& q : _quads) {
     if (q.sprite) continue;
     Color color = q.color * tint;
     color.a *= alpha;
-    builder.Quad(glyphs, toScreen, q.min, q.max, q.uvMin, q.uvMax, color);
+    // Without an outline the edge colour is the letter's, so its smoothed rim does not darken.
+    const Color outline =
+        outlined ? effects.outlineColor.WithAlpha(effects.outlineColor.a * color.a) : color;
+    builder.GlyphQuad(glyphs, toScreen, q.min, q.max, q.uvMin, q.uvMax, color, outline,
+                      outlineEdge);
   }
   for (const Quad& q : _quads) {
     if (!q.sprite) continue;

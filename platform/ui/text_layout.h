@@ -27,7 +27,7 @@ struct TextLayoutStyle {
   float lineSpacing = 1.0f;
 };
 
-// The outline and the drop shadow drawn under the glyphs, in the layout's units. A zero width
+// The outline round the glyphs and their drop shadow, in the layout's units. A zero width
 // switches the outline off, a zero offset the shadow (+y down).
 struct TextEffects {
   Color outlineColor = Color::Black();
@@ -55,7 +55,7 @@ class TextLayout {
   // Takes a new base colour for the same text, without laying out again (a colour tween).
   void Recolor(std::string_view text, const Color& color, const UiResources& resources);
 
-  // Appends the shadow, the outline, the glyphs and then the sprites. Colours are multiplied by
+  // Appends the shadow, the outlined glyphs and then the sprites. Colours are multiplied by
   // `tint` and alphas by `alpha` (a canvas group's, a fade's).
   void Draw(DrawBuilder& builder, const Affine2& toScreen, const UiResources& resources,
             const TextEffects& effects, const Color& tint = Color::White(),

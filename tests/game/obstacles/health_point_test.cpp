@@ -8,6 +8,8 @@
 #include "game/obstacles/hide_after_player.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/world_label.h"
 #include "tests/game/obstacles/road_level.h"
 #include "tests/support/found.h"
 
@@ -102,6 +104,51 @@ TEST_F(HealthPointTest, FadesACopyOfItsMaterialAndIsGoneASecondAfterTheTouch) {
   _level.Seconds(0.55);
   EXPECT_FALSE(_near);
   EXPECT_TRUE(_far);
+}
+
+// The "+1" pops over the absorbed gem and rides on with the runner, rising a little, instead of
+// staying behind on the road for the camera to sweep past.
+TEST_F(HealthPointTest, TheTextPopsRisesAndRidesAlongWithTheRunner) {
+  platform::Transform& holder =
+      Found(_near->FindChild("Text Holder"), "object Text Holder").GetTransform();
+  platform::WorldLabel& label =
+      Found(_near->GetComponentInChildren<platform::WorldLabel>(), "WorldLabel under Near");
+  EXPECT_EQ(label.GetColor().a, 0.0f) << "hidden until taken";
+  RunToTheNearPickup();
+  const float startY = holder.Position().y;
+  const float takenAt = _level.Runner().GetTransform().Position().z;
+  const float textAhead = holder.Position().z - takenAt;
+
+  _level.Seconds(0.5);
+  EXPECT_NEAR(holder.LocalScale().x, 1.0f, 0.05f) << "popped to full size";
+  EXPECT_GT(label.GetColor().a, 0.9f);
+  _level.Seconds(0.4);
+  ASSERT_TRUE(_near);
+  const float runnerZ = _level.Runner().GetTransform().Position().z;
+  ASSERT_GT(runnerZ - takenAt, 8.0f);
+  EXPECT_NEAR(holder.Position().z - runnerZ, textAhead, 0.5f) << "left behind on the road";
+  EXPECT_GT(holder.Position().y, startY);
+  EXPECT_LE(holder.Position().y, HealthPoint::TEXT_END_HEIGHT);
+  EXPECT_LT(holder.LocalScale().x, 0.8f) << "shrinking as it fades";
+  EXPECT_LT(label.GetColor().a, 0.9f);
+}
+
+// The sparkle is a burst from the pickup's own fixed pool: it goes off once at the touch and is
+// spent before the pickup is gone.
+TEST_F(HealthPointTest, SparklesOnceFromItsOwnPoolAndTheBurstDiesOut) {
+  platform::ParticleSystem& sparkle =
+      Found(_near->GetComponentInChildren<platform::ParticleSystem>(), "ParticleSystem under Near");
+  _level.Seconds(0.5);
+  EXPECT_EQ(sparkle.ParticleCount(), 0) << "nothing before the touch";
+  RunToTheNearPickup();
+  _level.Steps(1);
+  const int burst = sparkle.ParticleCount();
+  EXPECT_GT(burst, 0);
+  EXPECT_LE(burst, sparkle.Desc().maxParticles);
+  _level.Seconds(0.8);
+  ASSERT_TRUE(_near);
+  EXPECT_EQ(sparkle.ParticleCount(), 0);
+  EXPECT_FALSE(sparkle.IsPlaying());
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint64_t SEED = 20261225;
 // Before the finish: the ramp and its run are not part of this hash.
 constexpr double SECONDS = 8.0;
-constexpr std::uint64_t GOLDEN = 0x4a26027f6f128ad5;
+constexpr std::uint64_t GOLDEN = 0x3439782791e969e0;
 
 struct CarefulRun {
   std::string summary;

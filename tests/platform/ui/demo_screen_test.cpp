@@ -19,7 +19,7 @@ TEST(UiDemoScreen, EveryElementWorksWithoutARenderer) {
   ui.canvas.SetSafeArea(40.0f, 20.0f);
   const UiDemoScreen demo = BuildUiDemoScreen(ui.scene);
   ui.Frame();
-  EXPECT_GT(ui.canvas.DrawList().vertices.size(), 1000u);
+  EXPECT_GT(ui.canvas.DrawList().vertices.size(), 200u);
 
   ui.Tap(CentreOf(*demo.play));
   ui.Tap(CentreOf(*demo.play));

@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/distance_field.h"
 #include "platform/ui/ui_resources.h"
 #include "tests/platform/ui/ui_fixture.h"
 #include "tests/support/named_cases.h"
@@ -101,7 +102,11 @@ TEST_P(LabelAlignment, PlacesTheTextInItsRectangle) {
   s.label.SetAlign(GetParam().align);
   s.label.SetVerticalAlign(GetParam().vertical);
   s.ui.Frame();
-  const Box2 text = Bounds(Quads(s.ui.canvas.DrawList(), s.glyphs));
+  Box2 text = Bounds(Quads(s.ui.canvas.DrawList(), s.glyphs));
+  // The ink: glyph quads reach the distance field's margin beyond it.
+  const float margin = Font::FIELD_SPREAD * 80.0f / Font::BASE_SIZE;
+  text.min += Vec2(margin);
+  text.max -= Vec2(margin);
   const Vec2 rectMin(540.0f - 400.0f, 960.0f - 100.0f);
   const Vec2 rectMax(540.0f + 400.0f, 960.0f + 100.0f);
   // Side bearings and the font's ascent leave a little room; 12% of the size is generous.
@@ -146,7 +151,9 @@ TEST(Label, CoinSpriteSitsAtTextHeightBesideTheDigits) {
   ASSERT_EQ(coins.size(), 1u);
   EXPECT_NEAR(coins[0].max.y - coins[0].min.y, 100.0f * Label::SPRITE_SCALE, 0.01f);
   EXPECT_NEAR(coins[0].Centre().y, digits[0].Centre().y, 0.08f * 100.0f);
-  EXPECT_GT(coins[0].min.x, digits[0].max.x - 1.0f);
+  // A glyph's quad reaches the distance field's margin beyond its ink.
+  const float margin = Font::FIELD_SPREAD * 100.0f / Font::BASE_SIZE;
+  EXPECT_GT(coins[0].min.x, digits[0].max.x - margin - 1.0f);
 }
 
 TEST(Label, MalformedTagsShowAsText) {
@@ -192,13 +199,26 @@ TEST(Label, OutlineAndShadowDrawBehindTheFill) {
   s.ui.Frame();
   const DrawList2D& list = s.ui.canvas.DrawList();
   ASSERT_EQ(list.batches.size(), 1u);
-  // Per glyph: 9 shadow copies (the outlined text's shadow), 8 outline copies, the fill.
-  ASSERT_EQ(list.batches[0].indexCount, 2u * (9 + 8 + 1) * 6);
-  EXPECT_EQ(list.vertices.front().color, Color(0.2f, 0.0f, 0.0f, 1.0f));
-  EXPECT_EQ(list.vertices[2 * 9 * 4].color, Color::Black());
-  EXPECT_EQ(list.vertices.back().color, Color::White());
+  // Per glyph one shadow (of the outlined shape), then one quad for the outlined letter.
+  ASSERT_EQ(list.batches[0].indexCount, 2u * 2u * 6u);
+  const Vertex2D& shadow = list.vertices.front();
+  const Vertex2D& letter = list.vertices.back();
+  EXPECT_EQ(shadow.color, Color(0.2f, 0.0f, 0.0f, 1.0f));
+  EXPECT_EQ(letter.color, Color::White());
+  EXPECT_EQ(letter.outlineColor, Color::Black());
+  // Cut below the glyph's edge (0.5), by the outline's width in the atlas's pixels.
+  const float edge =
+      DistanceFieldValue(4.0f * Font::BASE_SIZE / s.label.LaidOutFontSize(), Font::FIELD_SPREAD);
+  EXPECT_FLOAT_EQ(letter.outlineEdge, edge);
+  EXPECT_LT(letter.outlineEdge, 0.5f);
+  EXPECT_FLOAT_EQ(shadow.outlineEdge, edge) << "the shadow is the outlined shape's";
+  const Vec2 shadowOffset = list.vertices[0].position - list.vertices[8].position;
+  EXPECT_NEAR(shadowOffset.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(shadowOffset.y, 6.0f, 1e-3f);
 }
 
+// Text and outline are one shape, so a fading label has no overlapping copies to darken or
+// ghost: the letter and its outline fade with the group's alpha exactly.
 TEST(Label, FadingKeepsTheOutlineAsFaintAsTheText) {
   LabelScreen s;
   s.object.AddComponent<CanvasGroup>().SetAlpha(0.5f);
@@ -206,11 +226,16 @@ TEST(Label, FadingKeepsTheOutlineAsFaintAsTheText) {
   s.label.SetOutline(Color::Black(), 3.0f);
   s.ui.Frame();
   const auto& vertices = s.ui.canvas.DrawList().vertices;
-  ASSERT_EQ(vertices.size(), (8u + 1u + 1u) * 4u);
-  // The copies overlap, so each is fainter; four of them add up to the group's alpha.
-  const float copy = vertices.front().color.a;
-  EXPECT_NEAR(1.0f - std::pow(1.0f - copy, 4.0f), 0.5f, 1e-4f);
-  for (std::size_t i = 8 * 4; i < vertices.size(); ++i) EXPECT_FLOAT_EQ(vertices[i].color.a, 0.5f);
+  ASSERT_EQ(vertices.size(), (1u + 1u) * 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(vertices[i].color.a, 0.5f);
+    EXPECT_FLOAT_EQ(vertices[i].outlineColor.a, 0.5f);
+    EXPECT_GE(vertices[i].outlineEdge, 0.0f) << "a glyph of the distance field";
+  }
+  for (std::size_t i = 4; i < vertices.size(); ++i) {
+    EXPECT_FLOAT_EQ(vertices[i].color.a, 0.5f);
+    EXPECT_LT(vertices[i].outlineEdge, 0.0f) << "the sprite is a plain image";
+  }
 }
 
 TEST(Label, ShrinksToFitWhenAsked) {

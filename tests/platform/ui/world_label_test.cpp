@@ -201,11 +201,13 @@ TEST(WorldLabel, FadesThroughAColourTweenWithItsOutline) {
   const float halfway = fillAlpha();
   EXPECT_GT(halfway, 0.2f);
   EXPECT_LT(halfway, 1.0f);
-  // Eight outline copies of each glyph sit under the fill.
-  ASSERT_EQ(s.ui.canvas.DrawList().vertices.size(), 2u * 9u * 4u);
+  // One quad per glyph carries the letter and its outline, which fade together.
+  ASSERT_EQ(s.ui.canvas.DrawList().vertices.size(), 2u * 4u);
+  EXPECT_FLOAT_EQ(s.ui.canvas.DrawList().vertices.front().outlineColor.a, halfway);
   for (int i = 0; i < 30; ++i) s.Frame();
   EXPECT_EQ(fillAlpha(), 1.0f);
-  EXPECT_EQ(s.ui.canvas.DrawList().vertices.front().color, Color::Black());
+  EXPECT_EQ(s.ui.canvas.DrawList().vertices.front().outlineColor, Color::Black());
+  EXPECT_LT(s.ui.canvas.DrawList().vertices.front().outlineEdge, 0.5f);
 }
 
 TEST(WorldLabel, AnInactiveDisabledOrDestroyedLabelDrawsNothing) {
