@@ -4,10 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "game/body/body_point.h"
 #include "game/body/stretchy_body.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 
 namespace game {
@@ -34,12 +36,15 @@ void BodyColliders::OnFirstFrame() {
 
 void BodyColliders::OnPhysicsStep() { Place(); }
 
-// Evenly along the body's points, the last sphere on the top point.
+// Evenly along the body's points, the last sphere on the top point, each as thick as the body
+// is there: a barrier cuts where it meets the slime that is drawn, not a stand-in for it.
 void BodyColliders::Place() {
   const StretchyBody* body = _body.Get();
   if (!body || _spheres.empty()) return;
   const auto& points = body->Points();
   if (points.size() < 2) return;
+  const BodyShape shape = points.front()->CurrentShape();
+  const platform::Transform& space = body->GetTransform();
   const std::size_t last = points.size() - 1;
   const std::size_t count = _spheres.size();
   for (std::size_t i = 0; i < count; ++i) {
@@ -48,7 +53,10 @@ void BodyColliders::Place() {
     const double fraction = static_cast<double>(i + 1) / static_cast<double>(count);
     const auto index =
         std::min(last, static_cast<std::size_t>(std::lround(fraction * static_cast<double>(last))));
-    sphere->SetPosition(body->WorldPosition(*points[index]));
+    const BodyPoint& point = *points[index];
+    sphere->SetPosition(space.TransformPoint(point.PositionIn(shape)));
+    // Scaling a sphere resizes it in place: no new shape each step.
+    sphere->SetLocalScale(platform::Vec3(std::max(point.SizeIn(shape), MIN_SIZE)));
   }
 }
 

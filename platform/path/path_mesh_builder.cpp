@@ -384,13 +384,12 @@ void BuildPathMesh(const PathCurve& curve, const PathMeshDesc& desc, const Mat4&
     ForEachRing(curve, desc, plan.from, plan.to, [&plan](double, bool) { ++plan.intervals; });
     const bool capStart = profile.tube && !Abuts(desc, c, plan.from);
     const bool capEnd = profile.tube && !Abuts(desc, c, plan.to);
-    if (desc.caps == PathCapStyle::Round) {
-      shape.startCapRings = capStart ? roundCapRings : 0;
-      shape.endCapRings = capEnd ? roundCapRings : 0;
-    } else if (desc.caps == PathCapStyle::Flat) {
-      shape.flatStart = capStart;
-      shape.flatEnd = capEnd;
-    }
+    const PathCapStyle startStyle =
+        desc.flatStart && plan.from <= 0.0f ? PathCapStyle::Flat : desc.caps;
+    shape.startCapRings = capStart && startStyle == PathCapStyle::Round ? roundCapRings : 0;
+    shape.flatStart = capStart && startStyle == PathCapStyle::Flat;
+    shape.endCapRings = capEnd && desc.caps == PathCapStyle::Round ? roundCapRings : 0;
+    shape.flatEnd = capEnd && desc.caps == PathCapStyle::Flat;
     shape.rings = plan.intervals + 1 + shape.startCapRings + shape.endCapRings;
     plan.firstVertex = vertexCount;
     plan.vertexCount =

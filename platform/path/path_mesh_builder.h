@@ -65,6 +65,9 @@ struct PathMeshDesc {
   float ringTurnDegrees = 8.0f;
   // Tube ends; an end where the other channel carries on gets none.
   PathCapStyle caps = PathCapStyle::Round;
+  // The path's first end is cut flat whatever `caps` says: a cut-off piece shows its cut face
+  // there, and no dome of it lies along the body it was cut from.
+  bool flatStart = false;
   bool usePointSizes = true;
   // Vertex colours from the points' colours, or white.
   bool usePointColors = true;

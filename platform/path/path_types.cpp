@@ -64,6 +64,7 @@ void RegisterPathTypes(Registry& registry) {
       .Field("ringsPerSegment", &PathMeshDesc::ringsPerSegment, Range{1, MAX_RINGS_PER_SEGMENT})
       .Field("ringTurnDegrees", &PathMeshDesc::ringTurnDegrees, Range{0, 180})
       .Field("caps", &PathMeshDesc::caps)
+      .Field("flatStart", &PathMeshDesc::flatStart)
       .Field("usePointSizes", &PathMeshDesc::usePointSizes)
       .Field("usePointColors", &PathMeshDesc::usePointColors)
       .Field("vPerUnit", &PathMeshDesc::vPerUnit)

@@ -43,7 +43,7 @@ sed -i 's|"_partsOnStick": "Stick Splash"|"_partsOnStick": "Body/HeadAnchor"|' "
 "$tool" validate --content "$scratch/refs" >"$scratch/out" 2>&1
 code=$?
 [[ $code == 1 ]] || fail "a component reference of the wrong type exits $code, not 1"
-grep -q 'runner.json:[0-9]*: /children/0/components/3/_partsOnStick: object "Body/HeadAnchor" has no ParticleSystem component' "$scratch/out" \
+grep -q 'runner.json:[0-9]*: /children/0/components/2/_partsOnStick: object "Body/HeadAnchor" has no ParticleSystem component' "$scratch/out" \
   || fail "a component reference of the wrong type is not reported: $(cat "$scratch/out")"
 
 # What the game needs to start is checked too, by the game's own start-up check.

@@ -79,11 +79,12 @@ TEST_P(BarrierHit, CutsOrKnocksTheHeadOffByWhereItTouches) {
   EXPECT_EQ(hits.record.cuts, c.cuts);
 }
 
+// The body is cut where the bar meets it lowest: a bar from the body's middle up keeps the height.
 INSTANTIATE_TEST_SUITE_P(
     Runner, BarrierHit,
     testing::Values(BarrierHitCase{"LowClampsAtTheShortest", 0.3f, 0.6f, 1.0f, false, 1},
                     BarrierHitCase{"LowerHalf", 0.7f, 0.8f, 1.4f, false, 1},
-                    BarrierHitCase{"Middle", 0.9f, 1.1f, 2.0f, false, 1},
+                    BarrierHitCase{"Middle", 1.0f, 1.2f, 2.0f, false, 1},
                     BarrierHitCase{"NearTheTop", 1.9f, 2.05f, 2.0f, false, 0},
                     BarrierHitCase{"OnTheHeadOnly", 2.4f, 2.6f, 2.0f, false, 0},
                     BarrierHitCase{"OverTheHead", 3.5f, 3.8f, 2.0f, true, 0},

@@ -43,7 +43,7 @@ std::uint64_t Fnv1a(std::string_view text) {
 // and the number of objects left. When a change to the game is meant to change this run, update
 // RUN_HASH from the failure message and say so in the commit.
 TEST(ScriptedRun, EndsTheSameWayEveryTime) {
-  constexpr std::uint64_t RUN_HASH = 14103861941144890029ull;
+  constexpr std::uint64_t RUN_HASH = 14497302889125977862ull;
 
   test::RoadLevel level(COURSE);
   ASSERT_TRUE(level.Load()) << level.game.errors;

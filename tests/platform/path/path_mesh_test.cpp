@@ -21,6 +21,8 @@ using testing_path::Circle;
 using testing_path::ExpectNear;
 using testing_path::Line;
 
+using named_cases::PrintTo;
+
 constexpr Mat4 IDENTITY{1.0f};
 
 PathMeshDesc Tube(PathCapStyle caps = PathCapStyle::None) {
@@ -291,6 +293,41 @@ TEST(PathMesh, CapsCloseTheEndsButNotWhereChannelsMeet) {
     for (std::uint32_t v : VerticesOf(mesh.subMeshes[0])) EXPECT_GE(mesh.positions[v].z, 5.9999f);
   }
 }
+
+struct FlatStartCase {
+  const char* name;
+  float border;  // channel 0 from here to the end, channel 1 from the start to here
+};
+
+class PathMeshFlatStart : public testing::TestWithParam<FlatStartCase> {};
+
+// A cut-off piece's cut face: the path's first end is flat whichever channel starts there, the far
+// end keeps its round cap, and a dome at the channels' border stays absent.
+TEST_P(PathMeshFlatStart, CutsTheFirstEndFlatAndKeepsTheFarEndRound) {
+  const PathCurve curve = Build(Line({0, 0, 0}, {0, 0, 10}, 3));
+  PathMeshDesc desc = Tube(PathCapStyle::Round);
+  desc.flatStart = true;
+  desc.channels[0] = {true, GetParam().border, 1.0f, 0};
+  desc.channels[1] = {true, 0.0f, GetParam().border, 1};
+  MeshData mesh;
+  PathMeshLayout layout;
+  BuildPathMesh(curve, desc, IDENTITY, mesh, layout);
+  ExpectConsistentTriangles(mesh);
+  float lo = INFINITY;
+  float hi = -INFINITY;
+  for (const Vec3& p : mesh.positions) {
+    lo = std::min(lo, p.z);
+    hi = std::max(hi, p.z);
+  }
+  EXPECT_NEAR(lo, 0.0f, 1e-4f);
+  EXPECT_NEAR(hi, 10.5f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Borders, PathMeshFlatStart,
+                         testing::Values(FlatStartCase{"LowerChannelAtTheStart", 0.6f},
+                                         FlatStartCase{"AllUpperChannel", 0.0f},
+                                         FlatStartCase{"AllLowerChannel", 1.0f}),
+                         named_cases::CaseName{});
 
 TEST(PathMesh, EmptyUpperChannelLeavesEverythingToTheOtherMaterial) {
   // The body with its border at 1: channel 0 is empty and takes material 1 like channel 1.
