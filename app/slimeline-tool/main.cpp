@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "tools/level_tool/check.h"
 #include "tools/level_tool/generate_finish.h"
 #include "tools/level_tool/validate.h"
 
@@ -26,6 +27,23 @@ int RunGenerateFinish(const tools::GenerateFinishOptions& options) {
   for (const std::string& note : report.notes) std::printf("note: %s\n", note.c_str());
   std::printf("%s: %d stages %s\n", report.file.c_str(), report.stages,
               report.changed ? "written" : "already up to date");
+  return 0;
+}
+
+int RunCheck(const tools::CheckOptions& options, bool json) {
+  const tools::CheckReport report = tools::Check(options);
+  if (!report.fatal.empty()) {
+    std::fprintf(stderr, "slimeline-tool: check: %s\n", report.fatal.c_str());
+    return 1;
+  }
+  const std::string out = json ? tools::CheckJson(report) : tools::CheckTable(report);
+  std::fputs(out.c_str(), stdout);
+  if (!report.Passed()) {
+    std::fprintf(stderr,
+                 "slimeline-tool: check: a level is not winnable at full skill or is won "
+                 "on the top stage with no input\n");
+    return 1;
+  }
   return 0;
 }
 
@@ -55,6 +73,22 @@ int main(int argc, char** argv) {
                               "Content folder (default: the build tree's content/)");
   generateCommand->add_option("file", generate.file, "The level file, or its asset name")
       ->required();
+  tools::CheckOptions check{.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR,
+                                        .installDir = SLIMELINE_INSTALL_CONTENT_DIR}};
+  bool checkJson = false;
+  CLI::App* checkCommand = cli.add_subcommand(
+      "check",
+      "Play each level (default: every level in the list) many times with the bot, at full and "
+      "low skill and with no input, on all cores; print a table per level. Exit 1 when a level "
+      "cannot be won on the top stage at full skill or is won there with no input");
+  checkCommand->add_option("--content", check.content.explicitDir,
+                           "Content folder (default: the build tree's content/)");
+  checkCommand->add_option("levels", check.levels, "Level files or asset names to check");
+  checkCommand->add_option("--seeds", check.seeds, "Runs per skill and level (1 to 64)")
+      ->check(CLI::Range(1, 64));
+  checkCommand->add_option("--jobs", check.jobs, "Worker processes (default: one per core)")
+      ->check(CLI::Range(1, 256));
+  checkCommand->add_flag("--json", checkJson, "Print the verdicts as JSON, for machines");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -65,6 +99,7 @@ int main(int argc, char** argv) {
   // Problems are the report itself: the engine's own log stays quiet.
   platform::SetConsoleLogging(false);
   if (generateCommand->parsed()) return RunGenerateFinish(generate);
+  if (checkCommand->parsed()) return RunCheck(check, checkJson);
   const tools::ValidateReport report = tools::Validate(validate);
   if (!report.fatal.empty()) {
     std::fprintf(stderr, "slimeline-tool: %s\n", report.fatal.c_str());

@@ -50,9 +50,14 @@ bool ParseSafeArea(const std::string& text, float& top, float& bottom) {
 }
 
 // With an input script, the script plays instead of the bot.
-int Autoplay(platform::Scene& scene, double seconds, platform::Vec2 screen, bool scripted) {
-  const game::AutoplayReport report = game::RunAutoplay(
-      scene, {.seconds = seconds, .screenSize = screen, .keepSceneInput = scripted});
+int Autoplay(platform::Scene& scene, double seconds, platform::Vec2 screen, bool scripted,
+             float botSkill, std::uint64_t seed) {
+  // The bot's aim noise has its own stream, so a weaker bot never changes the game's draws.
+  const game::AutoplayReport report = game::RunAutoplay(scene, {.seconds = seconds,
+                                                                .screenSize = screen,
+                                                                .keepSceneInput = scripted,
+                                                                .botSkill = botSkill,
+                                                                .botSeed = ~seed});
   std::printf("%s\n", report.SummaryLine().c_str());
   // Where the run ended up, bit for bit: the same flags give the same line on every build.
   std::printf("%s\n", game::StateLine(game::RunStateHash(scene)).c_str());
@@ -87,6 +92,11 @@ int Run(int argc, char** argv) {
   cli.add_flag("--autoplay", autoplay,
                "Press start and play the level, then print how it ended "
                "(level=N height=H coins=C stage=S result=...)");
+  float botSkill = 1.0f;
+  cli.add_option("--bot-skill", botSkill,
+                 "How well --autoplay's bot plays, from 0 (late and wide of the mark) to 1 (its "
+                 "best, the default)")
+      ->check([](const std::string& text) { return app::CheckFraction(text); });
   cli.add_option("--level", level, "Play the level at this index of the level list")
       ->check(
           [](const std::string& text) { return app::CheckWholeNumber(text, 0, LEVEL_HIGHEST); });
@@ -220,7 +230,8 @@ int Run(int argc, char** argv) {
     return 0;
   }
   const platform::Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
-  if (autoplay) return Autoplay(*scene, autoplaySeconds, screen, !inputScript.empty());
+  if (autoplay)
+    return Autoplay(*scene, autoplaySeconds, screen, !inputScript.empty(), botSkill, seed);
   if (headless) {
     // The pretend screen that a script's taps and drags land on.
     canvas.SetScreenSize(screen);
@@ -244,7 +255,7 @@ int Run(int argc, char** argv) {
       std::puts("no display: playing the level headless instead");
       // Faster than real time: the sound device would only hear a blur.
       scene->System<platform::AudioSystem>().Open(platform::AudioDeviceKind::None);
-      return Autoplay(*scene, autoplaySeconds, screen, !inputScript.empty());
+      return Autoplay(*scene, autoplaySeconds, screen, !inputScript.empty(), botSkill, seed);
     case platform::WindowResult::Failed:
       std::fprintf(stderr, "slimeline: %s\n", error.c_str());
       return 1;
