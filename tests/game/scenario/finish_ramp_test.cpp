@@ -32,8 +32,6 @@ using named_cases::PrintTo;
 struct LevelCase {
   const char* name;
   int index;
-  // Level 1's finish is not tuned yet: a run with no input still climbs to its top.
-  bool noInputTops = false;
 };
 
 class FinishRamp : public testing::TestWithParam<LevelCase> {};
@@ -151,11 +149,11 @@ TEST_P(FinishRamp, TheBotWinsOnTheTopStageAndAWeakerOneDoesWorse) {
   const BotRun none = PlayWithBot(GetParam().index, {.handsOff = true});
   ASSERT_EQ(none.report.result, "win");
   EXPECT_FALSE(none.jumped);
-  EXPECT_EQ(none.report.stage == 10, GetParam().noInputTops) << none.report.SummaryLine();
+  EXPECT_LT(none.report.stage, 10) << none.report.SummaryLine();
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FinishRamp,
-                         testing::Values(LevelCase{"Level1", 0, true}, LevelCase{"Level2", 1},
+                         testing::Values(LevelCase{"Level1", 0}, LevelCase{"Level2", 1},
                                          LevelCase{"Level3", 2}, LevelCase{"Level4", 3},
                                          LevelCase{"Level5", 4}, LevelCase{"Level6", 5},
                                          LevelCase{"Level7", 6}, LevelCase{"Level8", 7}),

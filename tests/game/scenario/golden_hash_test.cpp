@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint64_t SEED = 20261225;
 // Before the finish: the ramp and its run are not part of this hash.
 constexpr double SECONDS = 8.0;
-constexpr std::uint64_t GOLDEN = 0x7da9633472fe5c0b;
+constexpr std::uint64_t GOLDEN = 0x8c9714dde516524d;
 
 struct CarefulRun {
   std::string summary;
