@@ -120,35 +120,75 @@ ShapePose PredictPose(const RoadThing& thing, double seconds, double maxSeconds)
   return predicted;
 }
 
-float DistanceToShape(const platform::Collider& collider, const ShapePose& pose,
-                      const platform::Vec3& point) {
+PlacedShape PlaceShape(const platform::Collider& collider, const ShapePose& pose) {
   const platform::ColliderGeometry geometry = collider.Geometry();
-  const platform::Vec3 scale = glm::max(glm::abs(pose.scale), platform::Vec3(1e-6f));
-  const platform::Vec3 local = glm::inverse(pose.rotation) * (point - pose.position) / scale;
+  PlacedShape shape;
+  shape.position = pose.position;
+  shape.rotation = pose.rotation;
+  shape.inverseRotation = glm::inverse(pose.rotation);
+  shape.scale = glm::max(glm::abs(pose.scale), platform::Vec3(1e-6f));
   const platform::Vec3 centre = collider.Center();
   const auto toWorld = [&](const platform::Vec3& p) {
-    return pose.position + pose.rotation * (p * scale);
+    return pose.position + pose.rotation * (p * shape.scale);
   };
+  const float largest = std::max({shape.scale.x, shape.scale.y, shape.scale.z});
   switch (geometry.kind) {
-    case platform::ColliderGeometry::Kind::Sphere: {
-      const float largest = std::max({scale.x, scale.y, scale.z});
-      return std::max(0.0f, glm::length(point - toWorld(centre)) - geometry.radius * largest);
-    }
+    case platform::ColliderGeometry::Kind::Sphere:
+      shape.kind = PlacedShape::Kind::Ball;
+      shape.a = toWorld(centre);
+      shape.radius = geometry.radius * largest;
+      shape.boundCentre = shape.a;
+      shape.boundRadius = shape.radius;
+      return shape;
     case platform::ColliderGeometry::Kind::Capsule: {
       const platform::Vec3 axis = AxisOf(geometry.direction);
       const float half = std::max(0.0f, geometry.height * 0.5f - geometry.radius);
-      const platform::Vec3 a = toWorld(centre - axis * half);
-      const platform::Vec3 b = toWorld(centre + axis * half);
-      const float largest = std::max({scale.x, scale.y, scale.z});
-      return std::max(0.0f, DistanceToSegment(point, a, b) - geometry.radius * largest);
+      shape.kind = PlacedShape::Kind::Stick;
+      shape.a = toWorld(centre - axis * half);
+      shape.b = toWorld(centre + axis * half);
+      shape.radius = geometry.radius * largest;
+      shape.boundCentre = (shape.a + shape.b) * 0.5f;
+      shape.boundRadius = glm::length(shape.b - shape.a) * 0.5f + shape.radius;
+      return shape;
     }
     case platform::ColliderGeometry::Kind::Box:
     case platform::ColliderGeometry::Kind::ConvexMesh:
       break;
   }
-  const platform::Vec3 half = geometry.size * 0.5f;
-  const platform::Vec3 nearest = glm::clamp(local, centre - half, centre + half);
-  return glm::length(point - toWorld(nearest));
+  shape.kind = PlacedShape::Kind::Box;
+  shape.low = centre - geometry.size * 0.5f;
+  shape.high = centre + geometry.size * 0.5f;
+  shape.boundCentre = toWorld(centre);
+  shape.boundRadius = glm::length(geometry.size * 0.5f * shape.scale);
+  return shape;
+}
+
+float DistanceToShape(const PlacedShape& shape, const platform::Vec3& point) {
+  switch (shape.kind) {
+    case PlacedShape::Kind::Ball:
+      return std::max(0.0f, glm::length(point - shape.a) - shape.radius);
+    case PlacedShape::Kind::Stick:
+      return std::max(0.0f, DistanceToSegment(point, shape.a, shape.b) - shape.radius);
+    case PlacedShape::Kind::Box:
+      break;
+  }
+  return BoxDistanceFromLocal(shape, ShapeLocal(shape, point));
+}
+
+platform::Vec3 ShapeLocal(const PlacedShape& shape, const platform::Vec3& point) {
+  return shape.inverseRotation * (point - shape.position) / shape.scale;
+}
+
+float BoxDistanceFromLocal(const PlacedShape& shape, const platform::Vec3& local) {
+  // A turn keeps lengths, so the way to the nearest point is measured unturned.
+  return glm::length((local - glm::clamp(local, shape.low, shape.high)) * shape.scale);
+}
+
+bool WithinOfShape(const PlacedShape& shape, const platform::Vec3& point, float room) {
+  const platform::Vec3 off = point - shape.boundCentre;
+  const float far = shape.boundRadius + room;
+  if (glm::dot(off, off) > far * far) return false;
+  return DistanceToShape(shape, point) < room;
 }
 
 }  // namespace game

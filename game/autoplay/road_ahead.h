@@ -71,8 +71,30 @@ ShapePose CurrentPose(const platform::Collider& collider);
 // The pose `seconds` after the latest one seen, carrying its last motion on (a spin keeps
 // spinning, a slide keeps sliding); at most `maxSeconds` ahead, as motions change.
 ShapePose PredictPose(const RoadThing& thing, double seconds, double maxSeconds);
-// Distance from `point` to the collider's shape placed at `pose` (0 inside it).
-float DistanceToShape(const platform::Collider& collider, const ShapePose& pose,
-                      const platform::Vec3& point);
+// A collider's shape placed at one pose, ready to be asked how far points are from it: the
+// bot asks this many times per look, so the placing is done once.
+struct PlacedShape {
+  enum class Kind { Ball, Stick, Box };
+  Kind kind = Kind::Box;
+  platform::Vec3 position{0.0f};
+  platform::Quat rotation = platform::QuatIdentity();
+  platform::Quat inverseRotation = platform::QuatIdentity();
+  platform::Vec3 scale{1.0f};
+  platform::Vec3 a{0.0f}, b{0.0f};       // a ball's centre (a), a stick's ends (a, b)
+  float radius = 0.0f;                   // a ball's or a stick's, in world units
+  platform::Vec3 low{0.0f}, high{0.0f};  // a box's corners, in the collider's own units
+  // A ball around the whole shape: points farther from it need no closer look.
+  platform::Vec3 boundCentre{0.0f};
+  float boundRadius = 0.0f;
+};
+PlacedShape PlaceShape(const platform::Collider& collider, const ShapePose& pose);
+// Distance from `point` to the shape (0 inside it).
+float DistanceToShape(const PlacedShape& shape, const platform::Vec3& point);
+// Whether `point` comes within `room` of the shape.
+bool WithinOfShape(const PlacedShape& shape, const platform::Vec3& point, float room);
+// A box asked about many points on a few lines: the lines' corners move into the box's own units
+// once (ShapeLocal), the points between them are mixed there, and the distance needs no turn back.
+platform::Vec3 ShapeLocal(const PlacedShape& shape, const platform::Vec3& point);
+float BoxDistanceFromLocal(const PlacedShape& shape, const platform::Vec3& local);
 
 }  // namespace game

@@ -29,33 +29,11 @@ constexpr float REACH_STEP = 1.25f;
 
 float Weight(float seconds) { return 1.0f / (1.0f + seconds / NEAR_SECONDS); }
 
-// The body `seconds` after aiming at `aim`: the middle eases towards it, the head to above it.
-struct BodyPose {
-  platform::Vec2 middle;
-  float headAboveMiddle;
-};
-BodyPose Settled(const BodyView& body, platform::Vec2 aim, float seconds) {
-  const float middleLeft = std::exp(-UserControll::MIDDLE_RATE * seconds);
-  const float headLeft = std::exp(-UserControll::HEAD_RATE * seconds);
-  const float headTarget = glm::length(aim);
-  return {aim + (body.middle - aim) * middleLeft,
-          headTarget + (body.headAboveMiddle - headTarget) * headLeft};
-}
-
+// The body's line at one probe for one aim: root to middle to head, the middle eased towards the
+// aim and the head towards above it, as far as they get by then.
 struct BodyLine {
   platform::Vec3 root, middle, head;
 };
-BodyLine PlaceOnRoad(const BodyView& body, const platform::Path& road, float along,
-                     const BodyPose& pose) {
-  const platform::PathSample sample = road.Sample(road.DistanceToFraction(along));
-  const platform::Vec3 up = sample.normal;
-  const platform::Vec3 right = glm::normalize(glm::cross(up, sample.tangent)) * body.rightSign;
-  BodyLine line;
-  line.root = sample.position + body.rootOffset;
-  line.middle = line.root + right * pose.middle.x + up * pose.middle.y;
-  line.head = line.middle + up * pose.headAboveMiddle;
-  return line;
-}
 
 platform::Vec3 PointOnBody(const BodyLine& line, int i) {
   const float t = static_cast<float>(i) / static_cast<float>(BODY_SAMPLES - 1) * 2.0f;
@@ -71,56 +49,127 @@ float DistanceToBody(const BodyLine& line, const platform::Vec3& point) {
   return nearest;
 }
 
+// Whether any of the body's points comes within a barrier's room of the shape.
+bool Touches(const PlacedShape& shape, const BodyLine& line) {
+  constexpr float ROOM = BODY_RADIUS + BARRIER_ROOM;
+  if (shape.kind != PlacedShape::Kind::Box) {
+    for (int i = 0; i < BODY_SAMPLES; ++i) {
+      if (WithinOfShape(shape, PointOnBody(line, i), ROOM)) return true;
+    }
+    return false;
+  }
+  const BodyLine local{ShapeLocal(shape, line.root), ShapeLocal(shape, line.middle),
+                       ShapeLocal(shape, line.head)};
+  for (int i = 0; i < BODY_SAMPLES; ++i) {
+    if (BoxDistanceFromLocal(shape, PointOnBody(local, i)) < ROOM) return true;
+  }
+  return false;
+}
+
+// Whether no pose of a body standing at `root` can come within `room` of `centre`: such a probe
+// scores the same for every aim and is left out.
+bool OutOfReach(const platform::Vec3& root, const platform::Vec3& centre, float room,
+                float longestBody) {
+  const platform::Vec3 off = centre - root;
+  const float far = room + longestBody;
+  return glm::dot(off, off) > far * far;
+}
+
 }  // namespace
 
-float SteeringBot::Score(const BodyView& body, RoadAhead& road, platform::Vec2 aim) const {
+void SteeringBot::Look(const BodyView& body, RoadAhead& road, float longestBody) {
+  _probeCount = 0;
   const platform::Path* path = road.Road();
-  if (!path || body.speed <= 0.0f) return 0.0f;
-  float score = 0.0f;
+  if (!path || body.speed <= 0.0f) return;
+  int group = 0;
+  const auto add = [&](float along, float seconds) -> Probe* {
+    if (_probeCount == _probes.size()) return nullptr;
+    Probe& probe = _probes[_probeCount++];
+    const platform::PathSample sample = path->Sample(path->DistanceToFraction(along));
+    probe.up = sample.normal;
+    probe.right = glm::normalize(glm::cross(probe.up, sample.tangent)) * body.rightSign;
+    probe.root = sample.position + body.rootOffset;
+    probe.middleLeft = std::exp(-UserControll::MIDDLE_RATE * seconds);
+    probe.headLeft = std::exp(-UserControll::HEAD_RATE * seconds);
+    probe.group = group;
+    return &probe;
+  };
   const float horizon = body.along + body.speed * LOOK_AHEAD_SECONDS;
   road.ForEachBetween(body.along, horizon, [&](RoadThing& thing) {
     const platform::Collider* collider = thing.collider.Get();
     if (!collider || !collider->IsActiveAndEnabled()) return;
+    ++group;
     if (thing.kind == RoadThing::Kind::Pickup) {
       const HealthPoint* pickup = thing.pickup.Get();
       if (!pickup || !pickup->IsCollisionable() || thing.along < body.along) return;
       const float seconds = (thing.along - body.along) / body.speed;
-      const BodyLine line = PlaceOnRoad(body, *path, thing.along, Settled(body, aim, seconds));
-      const platform::Vec3 centre = collider->GetTransform().TransformPoint(collider->Center());
-      const float reach =
+      Probe* probe = add(thing.along, seconds);
+      if (!probe) return;
+      probe->pickup = true;
+      probe->value = PICKUP_VALUE * Weight(seconds);
+      probe->shape.a = collider->GetTransform().TransformPoint(collider->Center());
+      probe->reach =
           collider->Geometry().radius * collider->GetTransform().LossyScale().x + BODY_RADIUS;
-      if (DistanceToBody(line, centre) < reach) score += PICKUP_VALUE * Weight(seconds);
+      if (OutOfReach(probe->root, probe->shape.a, probe->reach, longestBody)) --_probeCount;
       return;
     }
     for (float offset = -thing.halfReach; offset <= thing.halfReach + 1e-3f; offset += REACH_STEP) {
       const float along = thing.along + offset;
       if (along < body.along) continue;
       const float seconds = (along - body.along) / body.speed;
-      const BodyLine line = PlaceOnRoad(body, *path, along, Settled(body, aim, seconds));
-      const ShapePose pose = PredictPose(thing, seconds, PREDICT_SECONDS_MAX);
-      bool hit = false;
-      for (int i = 0; i < BODY_SAMPLES && !hit; ++i) {
-        hit = DistanceToShape(*collider, pose, PointOnBody(line, i)) < BODY_RADIUS + BARRIER_ROOM;
-      }
-      if (hit) {
-        score -= HIT_COST * Weight(seconds);
-        return;
+      Probe* probe = add(along, seconds);
+      if (!probe) return;
+      probe->pickup = false;
+      probe->value = HIT_COST * Weight(seconds);
+      probe->shape = PlaceShape(*collider, PredictPose(thing, seconds, PREDICT_SECONDS_MAX));
+      if (OutOfReach(probe->root, probe->shape.boundCentre,
+                     probe->shape.boundRadius + BODY_RADIUS + BARRIER_ROOM, longestBody)) {
+        --_probeCount;
       }
     }
   });
+}
+
+float SteeringBot::Score(const BodyView& body, platform::Vec2 aim) const {
+  const float headTarget = glm::length(aim);
+  float score = 0.0f;
+  int hitGroup = -1;
+  for (std::size_t p = 0; p < _probeCount; ++p) {
+    const Probe& probe = _probes[p];
+    if (probe.group == hitGroup) continue;
+    const platform::Vec2 middle = aim + (body.middle - aim) * probe.middleLeft;
+    const float headAboveMiddle = headTarget + (body.headAboveMiddle - headTarget) * probe.headLeft;
+    BodyLine line;
+    line.root = probe.root;
+    line.middle = line.root + probe.right * middle.x + probe.up * middle.y;
+    line.head = line.middle + probe.up * headAboveMiddle;
+    if (probe.pickup) {
+      if (DistanceToBody(line, probe.shape.a) < probe.reach) score += probe.value;
+      continue;
+    }
+    if (Touches(probe.shape, line)) {
+      score -= probe.value;
+      hitGroup = probe.group;
+    }
+  }
   return score;
 }
 
 platform::Vec2 SteeringBot::Aim(const BodyView& body, RoadAhead& road, double gameSeconds) {
   const SteeringLimits limits = SteeringLimitsFor(body.height, body.minHeight, body.stretchScale);
   road.ObserveBetween(body.along - 1.0f, body.along + body.speed * LOOK_AHEAD_SECONDS, gameSeconds);
+  // The farthest any point of the body gets from its root: the middle and the head each ease from
+  // where they are towards an aim no longer than the longest.
+  const float longestBody = std::max(glm::length(body.middle), limits.hi) +
+                            std::max(std::abs(body.headAboveMiddle), limits.hi) + BODY_RADIUS;
+  Look(body, road, longestBody);
   // With nothing ahead the body stands at its natural length: half its height, upright.
   const platform::Vec2 rest = ClampHeadPositionVector({0.0f, body.height * 0.5f}, limits);
   platform::Vec2 best = rest;
   // Staying put and standing at rest win ties, so the body does not twitch for nothing.
-  float bestScore = Score(body, road, rest) + 0.02f;
+  float bestScore = Score(body, rest) + 0.02f;
   const platform::Vec2 current = ClampHeadPositionVector(body.steer, limits);
-  if (const float score = Score(body, road, current) + 0.01f; score > bestScore) {
+  if (const float score = Score(body, current) + 0.01f; score > bestScore) {
     best = current;
     bestScore = score;
   }
@@ -133,7 +182,7 @@ platform::Vec2 SteeringBot::Aim(const BodyView& body, RoadAhead& road, double ga
           (static_cast<float>(a) / static_cast<float>(LEAN_STEPS - 1) - 0.5f) * 3.14159265f;
       const platform::Vec2 aim =
           ClampHeadPositionVector({length * std::sin(lean), length * std::cos(lean)}, limits);
-      const float score = Score(body, road, aim);
+      const float score = Score(body, aim);
       if (score > bestScore + 1e-4f) {
         best = aim;
         bestScore = score;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "game/autoplay/road_ahead.h"
 #include "platform/core/math.h"
 
@@ -31,7 +34,25 @@ class SteeringBot {
   platform::Vec2 Aim(const BodyView& body, RoadAhead& road, double gameSeconds);
 
  private:
-  float Score(const BodyView& body, RoadAhead& road, platform::Vec2 aim) const;
+  // One place ahead where the body meets a thing: what does not depend on the aim (the road's
+  // frame there, the shape where it will be) is worked out once per look, for all the aims tried.
+  struct Probe {
+    bool pickup = false;
+    int group = 0;            // a barrier's probes share one: its first touch is all it costs
+    float value = 0.0f;       // the pickup's worth or the touch's cost, nearer counting more
+    float middleLeft = 0.0f;  // how much of the middle's and the head's way is still to go
+    float headLeft = 0.0f;
+    platform::Vec3 root{0.0f}, right{0.0f}, up{0.0f};
+    float reach = 0.0f;  // a pickup's: how near its centre the body must pass
+    PlacedShape shape;
+  };
+  static constexpr std::size_t PROBES_MAX = 192;
+
+  void Look(const BodyView& body, RoadAhead& road, float longestBody);
+  float Score(const BodyView& body, platform::Vec2 aim) const;
+
+  std::array<Probe, PROBES_MAX> _probes{};
+  std::size_t _probeCount = 0;
 };
 
 }  // namespace game
