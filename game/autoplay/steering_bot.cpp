@@ -113,8 +113,9 @@ void SteeringBot::Look(const BodyView& body, RoadAhead& road, float longestBody)
       if (OutOfReach(probe->root, probe->shape.a, probe->reach, longestBody)) --_probeCount;
       return;
     }
-    for (float offset = -thing.halfReach; offset <= thing.halfReach + 1e-3f; offset += REACH_STEP) {
-      const float along = thing.along + offset;
+    const int steps = static_cast<int>((2.0f * thing.halfReach + 1e-3f) / REACH_STEP);
+    for (int step = 0; step <= steps; ++step) {
+      const float along = thing.along - thing.halfReach + static_cast<float>(step) * REACH_STEP;
       if (along < body.along) continue;
       const float seconds = (along - body.along) / body.speed;
       Probe* probe = add(along, seconds);
