@@ -40,8 +40,8 @@ int RunCheck(const tools::CheckOptions& options, bool json) {
   std::fputs(out.c_str(), stdout);
   if (!report.Passed()) {
     std::fprintf(stderr,
-                 "slimeline-tool: check: a level is not winnable at full skill or is won "
-                 "on the top stage with no input\n");
+                 "slimeline-tool: check: a level's top stage is out of a good player's reach, "
+                 "or a run with no input wins there\n");
     return 1;
   }
   return 0;
@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
   bool checkJson = false;
   CLI::App* checkCommand = cli.add_subcommand(
       "check",
-      "Play each level (default: every level in the list) many times with the bot, at full and "
-      "low skill and with no input, on all cores; print a table per level. Exit 1 when a level "
-      "cannot be won on the top stage at full skill or is won there with no input");
+      "Play each level (default: every level in the list) many times with the bot, at full, good "
+      "and low skill and with no input, on all cores; print a table per level. Exit 1 when a "
+      "level's top stage is out of a good player's reach or a run with no input wins there");
   checkCommand->add_option("--content", check.content.explicitDir,
                            "Content folder (default: the build tree's content/)");
   checkCommand->add_option("levels", check.levels, "Level files or asset names to check");

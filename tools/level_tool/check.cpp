@@ -24,7 +24,9 @@
 namespace tools {
 namespace {
 
-// The weakest bot the table reports on.
+// A good player, whose reach says whether a level is winnable, and the weakest bot the table
+// reports on.
+constexpr float GOOD_SKILL = 0.75f;
 constexpr float LOW_SKILL = 0.0f;
 // A run that has not won by then never will.
 constexpr double RUN_SECONDS = 300.0;
@@ -34,21 +36,17 @@ struct LevelEntry {
   std::string asset;
 };
 
-std::unique_ptr<game::GameSession> OpenSession(const platform::ContentSearch& content) {
-  return game::GameSession::Open({.content = content, .keepPrefsInMemory = true});
-}
-
-CheckRun Play(const platform::ContentSearch& content, CheckRun run) {
-  auto session = OpenSession(content);
-  game::LevelManager* levels = session ? game::LevelManager::Default() : nullptr;
+// Plays one run on a session fresh from loading (the caller's copy of it, in a worker process).
+CheckRun Play(game::GameSession& session, CheckRun run) {
+  game::LevelManager* levels = game::LevelManager::Default();
   if (!levels) return run;
   levels->SelectLevel(run.level, false);
   platform::Random::Default().Reset(run.seed);
   const game::AutoplayReport report =
-      game::RunAutoplay(session->GetScene(), {.seconds = RUN_SECONDS,
-                                              .botSkill = run.skill,
-                                              .botSeed = ~run.seed,
-                                              .handsOff = run.handsOff});
+      game::RunAutoplay(session.GetScene(), {.seconds = RUN_SECONDS,
+                                             .botSkill = run.skill,
+                                             .botSeed = ~run.seed,
+                                             .handsOff = run.handsOff});
   run.won = report.result == "win";
   run.stage = report.stage;
   run.height = report.height;
@@ -90,17 +88,53 @@ bool ReadRunLine(const std::string& line, std::vector<CheckRun>& runs) {
   return true;
 }
 
-// Plays the runs in `jobs` worker processes (the scenes share the process's default instances,
-// so each worker plays one run at a time) and fills in their results.
-bool PlayAll(const platform::ContentSearch& content, std::vector<CheckRun>& runs, int jobs,
-             std::string& error) {
+}  // namespace
+
+bool PlayRuns(const platform::ContentSearch& content, std::vector<CheckRun>& runs, int jobs,
+              std::string& error) {
+  // The content is loaded once, here; each run plays in a worker process forked from this
+  // untouched session, so every run starts from the same state as a fresh start of the game and
+  // none pays for the loading. (The scenes share the process's default instances, so a process
+  // plays one run at a time.)
+  platform::ErrorList errors;
+  std::unique_ptr<game::GameSession> session =
+      game::GameSession::Open({.content = content, .keepPrefsInMemory = true}, &errors);
+  if (!session) {
+    error = errors.Empty() ? "the content does not load" : errors.ToString();
+    return false;
+  }
   std::fflush(nullptr);
   struct Worker {
     pid_t pid = -1;
     int output = -1;
   };
   std::vector<Worker> workers;
-  for (int w = 0; w < jobs; ++w) {
+  std::size_t read = 0;
+  const auto collect = [&](pid_t pid) {
+    const auto worker = std::find_if(workers.begin(), workers.end(),
+                                     [pid](const Worker& w) { return w.pid == pid; });
+    if (worker == workers.end()) return;
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(worker->output, buffer, sizeof buffer)) > 0;) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(worker->output);
+    workers.erase(worker);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (ReadRunLine(line, runs)) ++read;
+    }
+  };
+  const auto waitForOne = [&] {
+    int status = 0;
+    const pid_t done = waitpid(-1, &status, 0);
+    if (done > 0) collect(done);
+    return done > 0;
+  };
+  for (std::size_t job = 0; job < runs.size() && error.empty(); ++job) {
+    while (static_cast<int>(workers.size()) >= jobs && waitForOne()) {
+    }
     int fds[2];
     if (pipe(fds) != 0) {
       error = "cannot make a pipe for a worker";
@@ -109,13 +143,12 @@ bool PlayAll(const platform::ContentSearch& content, std::vector<CheckRun>& runs
     const pid_t pid = fork();
     if (pid == 0) {
       close(fds[0]);
-      for (std::size_t job = static_cast<std::size_t>(w); job < runs.size();
-           job += static_cast<std::size_t>(jobs)) {
-        const std::string line = RunLine(job, Play(content, runs[job]));
-        if (write(fds[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(1);
-      }
-      close(fds[1]);
-      _exit(0);
+      // A run's line is far shorter than a pipe holds, so it is written whole before the parent
+      // reads it.
+      const std::string line = RunLine(job, Play(*session, runs[job]));
+      const bool written =
+          write(fds[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+      _exit(written ? 0 : 1);
     }
     close(fds[1]);
     if (pid < 0) {
@@ -125,20 +158,7 @@ bool PlayAll(const platform::ContentSearch& content, std::vector<CheckRun>& runs
     }
     workers.push_back({pid, fds[0]});
   }
-  std::size_t read = 0;
-  for (const Worker& worker : workers) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(worker.output, buffer, sizeof buffer)) > 0;) {
-      text.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(worker.output);
-    int status = 0;
-    waitpid(worker.pid, &status, 0);
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-      if (ReadRunLine(line, runs)) ++read;
-    }
+  while (!workers.empty() && waitForOne()) {
   }
   if (error.empty() && read != runs.size()) {
     error = fmt::format("{} of {} runs did not report (a worker died)", runs.size() - read,
@@ -146,6 +166,8 @@ bool PlayAll(const platform::ContentSearch& content, std::vector<CheckRun>& runs
   }
   return error.empty();
 }
+
+namespace {
 
 // The object named `name` in a level file's tree, as a JSON pointer.
 bool FindObject(const platform::Json& node, const std::string& name, std::string& pointer) {
@@ -193,7 +215,7 @@ Place PlaceOf(const platform::ContentPaths& paths, const std::string& asset,
 
 LevelVerdict Judge(const LevelEntry& level, int stageCount, const std::vector<CheckRun>& runs) {
   LevelVerdict verdict{.index = level.index, .asset = level.asset, .stageCount = stageCount};
-  std::vector<float> stages, margins, coins, lowStages;
+  std::vector<float> stages, margins, coins, goodStages, lowStages;
   std::map<std::string, std::pair<float, int>> costs;
   int botRuns = 0;
   for (const CheckRun& run : runs) {
@@ -210,6 +232,12 @@ LevelVerdict Judge(const LevelEntry& level, int stageCount, const std::vector<Ch
       lost += run.tightestHeightLost;
       hits += run.tightestHits;
     }
+    if (run.skill == GOOD_SKILL) {
+      goodStages.push_back(static_cast<float>(stage));
+      ++verdict.goodSkillRuns;
+      if (run.won && stage >= stageCount) ++verdict.goodSkillTopRuns;
+      continue;
+    }
     if (run.skill < 1.0f) {
       lowStages.push_back(static_cast<float>(stage));
       continue;
@@ -218,8 +246,11 @@ LevelVerdict Judge(const LevelEntry& level, int stageCount, const std::vector<Ch
     margins.push_back(std::max(0.0f, run.height - game::UserControll::FINISH_HEIGHT_FLOOR));
     coins.push_back(static_cast<float>(run.coins));
     verdict.bestStage = std::max(verdict.bestStage, stage);
-    if (run.won && stage >= stageCount) verdict.winnable = true;
+    if (run.won && stage >= stageCount) verdict.topAtFullSkill = true;
   }
+  verdict.winnable = verdict.topAtFullSkill && verdict.goodSkillRuns > 0 &&
+                     2 * verdict.goodSkillTopRuns >= verdict.goodSkillRuns;
+  verdict.goodSkillStage = static_cast<int>(Median(goodStages));
   verdict.medianStage = static_cast<int>(Median(stages));
   verdict.lowSkillStage = static_cast<int>(Median(lowStages));
   verdict.heightMargin = Median(margins);
@@ -295,6 +326,8 @@ CheckReport Check(const CheckOptions& options) {
       runs.push_back(
           {.level = level.index, .skill = 1.0f, .seed = static_cast<std::uint64_t>(seed)});
       runs.push_back(
+          {.level = level.index, .skill = GOOD_SKILL, .seed = static_cast<std::uint64_t>(seed)});
+      runs.push_back(
           {.level = level.index, .skill = LOW_SKILL, .seed = static_cast<std::uint64_t>(seed)});
     }
     runs.push_back({.level = level.index, .handsOff = true, .seed = 1});
@@ -302,7 +335,7 @@ CheckReport Check(const CheckOptions& options) {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const int jobs = std::clamp(options.jobs > 0 ? options.jobs : cores, 1,
                               static_cast<int>(std::max<std::size_t>(runs.size(), 1)));
-  if (!PlayAll(options.content, runs, jobs, error)) {
+  if (!PlayRuns(options.content, runs, jobs, error)) {
     report.fatal = error;
     return report;
   }
@@ -318,9 +351,9 @@ CheckReport Check(const CheckOptions& options) {
 }
 
 std::string CheckTable(const CheckReport& report) {
-  std::string out =
-      fmt::format("{:<16} {:>8} {:>5} {:>6} {:>4} {:>8} {:>6} {:>5}  {}\n", "level", "winnable",
-                  "best", "median", "low", "no-input", "margin", "coins", "tightest obstacle");
+  std::string out = fmt::format("{:<16} {:>8} {:>5} {:>6} {:>4} {:>4} {:>8} {:>6} {:>5}  {}\n",
+                                "level", "winnable", "best", "median", "good", "low", "no-input",
+                                "margin", "coins", "tightest obstacle");
   for (const LevelVerdict& level : report.levels) {
     std::string tightest = "-";
     if (!level.tightest.empty()) {
@@ -330,15 +363,21 @@ std::string CheckTable(const CheckReport& report) {
                              level.tightestPlace.line, level.tightestPlace.pointer);
     }
     out +=
-        fmt::format("{:<16} {:>8} {:>5} {:>6} {:>4} {:>8} {:>6.2f} {:>5}  {}\n", level.asset,
+        fmt::format("{:<16} {:>8} {:>5} {:>6} {:>4} {:>4} {:>8} {:>6.2f} {:>5}  {}\n", level.asset,
                     level.winnable ? "yes" : "NO", fmt::format("x{}", level.bestStage),
-                    fmt::format("x{}", level.medianStage), fmt::format("x{}", level.lowSkillStage),
+                    fmt::format("x{}", level.medianStage), fmt::format("x{}", level.goodSkillStage),
+                    fmt::format("x{}", level.lowSkillStage),
                     fmt::format("x{}{}", level.noInputStage, level.trivial ? "!" : ""),
                     level.heightMargin, level.coins, tightest);
   }
   for (const LevelVerdict& level : report.levels) {
-    if (!level.winnable) {
+    if (!level.topAtFullSkill) {
       out += fmt::format("{}: the bot at full skill does not reach the top stage\n", level.asset);
+    } else if (!level.winnable) {
+      out += fmt::format(
+          "{}: only a flawless run reaches the top stage (a good player's, skill {:.2f}, in {} of "
+          "{} runs)\n",
+          level.asset, GOOD_SKILL, level.goodSkillTopRuns, level.goodSkillRuns);
     }
     if (level.trivial) {
       out += fmt::format("{}: a run with no input wins on the top stage\n", level.asset);
@@ -361,6 +400,10 @@ std::string CheckJson(const CheckReport& report) {
     levels.push_back({{"level", level.asset},
                       {"index", level.index},
                       {"winnable", level.winnable},
+                      {"top_at_full_skill", level.topAtFullSkill},
+                      {"good_skill_top_runs", level.goodSkillTopRuns},
+                      {"good_skill_runs", level.goodSkillRuns},
+                      {"good_skill_stage", level.goodSkillStage},
                       {"trivial", level.trivial},
                       {"best_stage", level.bestStage},
                       {"median_stage", level.medianStage},

@@ -40,8 +40,15 @@ struct LevelVerdict {
   int index = 0;
   std::string asset;
   int stageCount = 10;
-  bool winnable = false;  // the bot at full skill wins on the top stage
-  bool trivial = false;   // a run with no input wins on the top stage
+  // The top stage is in a good player's reach, not a flawless one's only: the bot at full skill
+  // wins there, and so does the bot at a good player's skill in at least half its runs (a body
+  // cut short can still climb by jumping every step, which only a flawless run does).
+  bool winnable = false;
+  bool topAtFullSkill = false;  // the bot at full skill wins on the top stage
+  int goodSkillTopRuns = 0;     // the good player's runs won on the top stage...
+  int goodSkillRuns = 0;        // ...of these
+  int goodSkillStage = 0;       // median of the good player's runs
+  bool trivial = false;         // a run with no input wins on the top stage
   int bestStage = 0;
   int medianStage = 0;
   int lowSkillStage = 0;  // median of the weakest bot's runs
@@ -59,8 +66,13 @@ struct CheckReport {
   bool Passed() const;
 };
 
-// Plays each level many times with the bot (full and low skill, across seeds) and once with no
-// input, in worker processes on all cores, and judges it.
+// Plays the runs in at most `jobs` worker processes at a time and fills in what came of them;
+// false with `error` when the content does not load or a worker dies.
+bool PlayRuns(const platform::ContentSearch& content, std::vector<CheckRun>& runs, int jobs,
+              std::string& error);
+
+// Plays each level many times with the bot (at full skill, a good player's and the weakest, across
+// seeds) and once with no input, in worker processes on all cores, and judges it.
 CheckReport Check(const CheckOptions& options);
 
 std::string CheckTable(const CheckReport& report);
