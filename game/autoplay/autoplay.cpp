@@ -24,10 +24,6 @@
 namespace game {
 namespace {
 
-// Game seconds the bot plays on after the win: the win screen stores its award and the coins still
-// in flight land before the quit hooks run.
-constexpr double AFTER_WIN_SECONDS = 3.0;
-
 bool LevelOver() {
   const UIManager* ui = UIManager::Default();
   return ui && (ui->CurentState() == UIManager::State::Win ||
@@ -190,7 +186,7 @@ AutoplayReport RunAutoplay(platform::Scene& scene, const AutoplayDesc& desc) {
   AutoplayReport report;
   double overAt = -1.0;
   const platform::Clock& clock = scene.GetClock();
-  platform::RunHeadless(scene, {.seconds = desc.seconds + AFTER_WIN_SECONDS,
+  platform::RunHeadless(scene, {.seconds = desc.seconds + desc.afterWinSeconds,
                                 .frameSeconds = desc.frameSeconds,
                                 .keepRunning = [&] {
                                   if (desc.betweenFrames) desc.betweenFrames();
@@ -206,7 +202,7 @@ AutoplayReport RunAutoplay(platform::Scene& scene, const AutoplayDesc& desc) {
                                   }
                                   if (overAt < 0.0) return clock.TimeAsDouble() < desc.seconds;
                                   return report.result == "win" &&
-                                         clock.TimeAsDouble() < overAt + AFTER_WIN_SECONDS;
+                                         clock.TimeAsDouble() < overAt + desc.afterWinSeconds;
                                 }});
   if (overAt < 0.0) report = ReportNow();
   report.coins = coins.Coins();

@@ -23,6 +23,9 @@ struct AutoplayDesc {
   std::uint64_t botSeed = 1;
   // The bot presses start and then keeps its hands off: the level as a run with no input.
   bool handsOff = false;
+  // Game seconds played on after a win (the win screen stores its award, the coins in flight
+  // land); a judge that only wants the result may play none.
+  double afterWinSeconds = 3.0;
   // Called before each frame and once the level is over, e.g. to measure frames.
   std::function<void()> betweenFrames;
 };
@@ -54,8 +57,7 @@ std::optional<platform::Vec2> StartButtonPosition(const platform::Scene& scene);
 // start screen, steers down the road with the bot's finger (leaning for pickups, leaning or
 // shrinking past barriers and under gates) and on the finish times its jumps to fly over as many
 // steps as it can, until the level is won or failed or time runs out. After a
-// win it plays on for three game seconds (the win screen stores its award, the coins in flight
-// land), then calls the scene's quit hooks.
+// win it plays on for `afterWinSeconds`, then calls the scene's quit hooks.
 AutoplayReport RunAutoplay(platform::Scene& scene, const AutoplayDesc& desc);
 
 }  // namespace game

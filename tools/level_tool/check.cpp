@@ -46,7 +46,8 @@ CheckRun Play(game::GameSession& session, CheckRun run) {
       game::RunAutoplay(session.GetScene(), {.seconds = RUN_SECONDS,
                                              .botSkill = run.skill,
                                              .botSeed = ~run.seed,
-                                             .handsOff = run.handsOff});
+                                             .handsOff = run.handsOff,
+                                             .afterWinSeconds = 0.0});
   run.won = report.result == "win";
   run.stage = report.stage;
   run.height = report.height;
