@@ -16,6 +16,7 @@
 #include "game/runner/player.h"
 #include "game/ui/start_fail_panels.h"
 #include "platform/app/headless_loop.h"
+#include "platform/core/life.h"
 #include "platform/core/object.h"
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
@@ -32,7 +33,7 @@ bool LevelOver() {
 
 // What each barrier cost the body: the height a frame lost goes to the barrier that hit it in
 // that frame. Cuts on the finish ramp are the ramp's, not a barrier's.
-class BarrierCosts {
+class BarrierCosts : private platform::Tracked {
  public:
   explicit BarrierCosts(platform::Scene& scene) {
     std::vector<Barrier*> barriers;
@@ -42,7 +43,6 @@ class BarrierCosts {
     _costs.reserve(barriers.size());
     for (Barrier* barrier : barriers) {
       Cost& cost = _costs.emplace_back();
-      cost.barrier = barrier;
       // Its object and the ones above it, so the place can be found in the level file even when
       // the barrier sits inside a template.
       for (const platform::Object* o = &barrier->Owner(); o; o = o->Parent()) {
@@ -50,17 +50,12 @@ class BarrierCosts {
         cost.name += o->Name();
       }
     }
+    // Held by this counter: a barrier that outlives it calls no more.
     for (std::size_t i = 0; i < _costs.size(); ++i) {
-      _costs[i].subscription = barriers[i]->onCollision.Subscribe([this, i] {
+      barriers[i]->onCollision.Subscribe(*this, [this, i] {
         ++_costs[i].hits;
         _lastHit = static_cast<int>(i);
       });
-    }
-  }
-  ~BarrierCosts() {
-    for (Cost& cost : _costs) {
-      if (Barrier* barrier = cost.barrier.Get())
-        barrier->onCollision.Unsubscribe(cost.subscription);
     }
   }
   BarrierCosts(const BarrierCosts&) = delete;
@@ -93,9 +88,7 @@ class BarrierCosts {
 
  private:
   struct Cost {
-    platform::Ref<Barrier> barrier;
     std::string name;
-    platform::SubscriptionId subscription{};
     int hits = 0;
     float heightLost = 0.0f;
   };
@@ -105,33 +98,24 @@ class BarrierCosts {
 };
 
 // Counts the pickups of the run's runner: one coin each.
-class CoinCounter {
+class CoinCounter : private platform::Tracked {
  public:
-  ~CoinCounter() { Detach(); }
+  CoinCounter() = default;
+  CoinCounter(const CoinCounter&) = delete;
+  CoinCounter& operator=(const CoinCounter&) = delete;
 
   // Follows the current runner (a new level makes a new one).
   void Follow() {
     Player* player = Player::Default();
-    if (player == _player.Get() && _subscribed) return;
-    Detach();
+    if (player == _player.Get()) return;
+    if (Player* previous = _player.Get()) previous->onPickup.UnsubscribeAll(*this);
     _player = player;
-    if (!player) return;
-    _subscription = player->onPickup.Subscribe([this](const platform::Vec3&) { ++_coins; });
-    _subscribed = true;
+    if (player) player->onPickup.Subscribe(*this, [this](const platform::Vec3&) { ++_coins; });
   }
   int Coins() const { return _coins; }
 
  private:
-  void Detach() {
-    if (Player* player = _player.Get(); player && _subscribed) {
-      player->onPickup.Unsubscribe(_subscription);
-    }
-    _subscribed = false;
-  }
-
   platform::Ref<Player> _player;
-  platform::SubscriptionId _subscription{};
-  bool _subscribed = false;
   int _coins = 0;
 };
 
