@@ -29,16 +29,21 @@ constexpr float REACH_STEP = 1.25f;
 
 float Weight(float seconds) { return 1.0f / (1.0f + seconds / NEAR_SECONDS); }
 
-// The body's line at one probe for one aim: root to middle to head, the middle eased towards the
-// aim and the head towards above it, as far as they get by then.
+// The body at one probe for one aim: the middle eased towards the aim and the head towards above
+// it, as far as they get by then, and the body's curve through them as the body draws it: from
+// the root, leaving the road straight up (towards the point above the root at the middle's
+// height), bending towards the middle and ending at the head. It passes inside the middle, not
+// through it.
 struct BodyLine {
-  platform::Vec3 root, middle, head;
+  platform::Vec3 root, aboveRoot, middle, head;
 };
 
+// The body's colliders sit at these fractions of its curve, the last on the head.
 platform::Vec3 PointOnBody(const BodyLine& line, int i) {
-  const float t = static_cast<float>(i) / static_cast<float>(BODY_SAMPLES - 1) * 2.0f;
-  return t <= 1.0f ? glm::mix(line.root, line.middle, t)
-                   : glm::mix(line.middle, line.head, t - 1.0f);
+  const float p = static_cast<float>(i + 1) / static_cast<float>(BODY_SAMPLES);
+  const platform::Vec3 control = glm::mix(line.aboveRoot, line.middle, std::min(3.0f * p, 1.0f));
+  const float q = 1.0f - p;
+  return line.root * (q * q) + control * (2.0f * p * q) + line.head * (p * p);
 }
 
 float DistanceToBody(const BodyLine& line, const platform::Vec3& point) {
@@ -58,8 +63,9 @@ bool Touches(const PlacedShape& shape, const BodyLine& line) {
     }
     return false;
   }
-  const BodyLine local{ShapeLocal(shape, line.root), ShapeLocal(shape, line.middle),
-                       ShapeLocal(shape, line.head)};
+  // The curve is a mix of its points, so it can be drawn in the box's units from theirs.
+  const BodyLine local{ShapeLocal(shape, line.root), ShapeLocal(shape, line.aboveRoot),
+                       ShapeLocal(shape, line.middle), ShapeLocal(shape, line.head)};
   for (int i = 0; i < BODY_SAMPLES; ++i) {
     if (BoxDistanceFromLocal(shape, PointOnBody(local, i)) < ROOM) return true;
   }
@@ -142,7 +148,8 @@ float SteeringBot::Score(const BodyView& body, platform::Vec2 aim) const {
     const float headAboveMiddle = headTarget + (body.headAboveMiddle - headTarget) * probe.headLeft;
     BodyLine line;
     line.root = probe.root;
-    line.middle = line.root + probe.right * middle.x + probe.up * middle.y;
+    line.aboveRoot = line.root + probe.up * middle.y;
+    line.middle = line.aboveRoot + probe.right * middle.x;
     line.head = line.middle + probe.up * headAboveMiddle;
     if (probe.pickup) {
       if (DistanceToBody(line, probe.shape.a) < probe.reach) score += probe.value;
