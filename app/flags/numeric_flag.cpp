@@ -67,6 +67,16 @@ std::string CheckSeconds(std::string_view text, double highest) {
                      Quoted(text));
 }
 
+std::string CheckFraction(std::string_view text) {
+  const std::string terminated(text);
+  char* end = nullptr;
+  const double value = terminated.empty() ? 0.0 : std::strtod(terminated.c_str(), &end);
+  const bool whole = !terminated.empty() && end == terminated.c_str() + terminated.size();
+  // Written so that a NaN fails it.
+  if (whole && value >= 0.0 && value <= 1.0) return {};
+  return fmt::format("expected a number from 0 to 1, got {}", Quoted(text));
+}
+
 std::optional<PixelSize> ReadSize(std::string_view text, int highest) {
   const std::size_t x = text.find_first_of("xX");
   if (x == std::string_view::npos) return std::nullopt;

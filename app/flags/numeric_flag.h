@@ -19,6 +19,9 @@ std::string CheckWholeNumber(std::string_view text, std::uint64_t lowest, std::u
 // would overflow a frame count never gets through.
 std::string CheckSeconds(std::string_view text, double highest);
 
+// A finite number from 0 to 1, both included.
+std::string CheckFraction(std::string_view text);
+
 struct PixelSize {
   int width = 0;
   int height = 0;

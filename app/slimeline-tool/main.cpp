@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "tools/level_tool/check.h"
 #include "tools/level_tool/generate_finish.h"
 #include "tools/level_tool/thumbnail_command.h"
 #include "tools/level_tool/validate.h"
@@ -27,6 +28,23 @@ int RunGenerateFinish(const tools::GenerateFinishOptions& options) {
   for (const std::string& note : report.notes) std::printf("note: %s\n", note.c_str());
   std::printf("%s: %d stages %s\n", report.file.c_str(), report.stages,
               report.changed ? "written" : "already up to date");
+  return 0;
+}
+
+int RunCheck(const tools::CheckOptions& options, bool json) {
+  const tools::CheckReport report = tools::Check(options);
+  if (!report.fatal.empty()) {
+    std::fprintf(stderr, "slimeline-tool: check: %s\n", report.fatal.c_str());
+    return 1;
+  }
+  const std::string out = json ? tools::CheckJson(report) : tools::CheckTable(report);
+  std::fputs(out.c_str(), stdout);
+  if (!report.Passed()) {
+    std::fprintf(stderr,
+                 "slimeline-tool: check: a level's top stage is out of a good player's reach, "
+                 "or a run with no input wins there\n");
+    return 1;
+  }
   return 0;
 }
 
@@ -59,6 +77,22 @@ int main(int argc, char** argv) {
   tools::ThumbnailOptions thumbnail{.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR,
                                                 .installDir = SLIMELINE_INSTALL_CONTENT_DIR}};
   CLI::App* thumbnailCommand = tools::AddThumbnailCommand(cli, thumbnail);
+  tools::CheckOptions check{.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR,
+                                        .installDir = SLIMELINE_INSTALL_CONTENT_DIR}};
+  bool checkJson = false;
+  CLI::App* checkCommand = cli.add_subcommand(
+      "check",
+      "Play each level (default: every level in the list) many times with the bot, at full, good "
+      "and low skill and with no input, on all cores; print a table per level. Exit 1 when a "
+      "level's top stage is out of a good player's reach or a run with no input wins there");
+  checkCommand->add_option("--content", check.content.explicitDir,
+                           "Content folder (default: the build tree's content/)");
+  checkCommand->add_option("levels", check.levels, "Level files or asset names to check");
+  checkCommand->add_option("--seeds", check.seeds, "Runs per skill and level (1 to 64)")
+      ->check(CLI::Range(1, 64));
+  checkCommand->add_option("--jobs", check.jobs, "Worker processes (default: one per core)")
+      ->check(CLI::Range(1, 256));
+  checkCommand->add_flag("--json", checkJson, "Print the verdicts as JSON, for machines");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -70,6 +104,7 @@ int main(int argc, char** argv) {
   platform::SetConsoleLogging(false);
   if (generateCommand->parsed()) return RunGenerateFinish(generate);
   if (thumbnailCommand->parsed()) return tools::RunThumbnail(thumbnail);
+  if (checkCommand->parsed()) return RunCheck(check, checkJson);
   const tools::ValidateReport report = tools::Validate(validate);
   if (!report.fatal.empty()) {
     std::fprintf(stderr, "slimeline-tool: %s\n", report.fatal.c_str());

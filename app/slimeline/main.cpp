@@ -53,9 +53,13 @@ bool ParseSafeArea(const std::string& text, float& top, float& bottom) {
 
 // With an input script, the script plays instead of the bot. A recorder open writes the run.
 int Autoplay(platform::Scene& scene, double seconds, platform::Vec2 screen, bool scripted,
-             game::RunRecorder* recorder = nullptr) {
-  const game::AutoplayDesc desc{
-      .seconds = seconds, .screenSize = screen, .keepSceneInput = scripted};
+             float botSkill, std::uint64_t seed, game::RunRecorder* recorder = nullptr) {
+  // The bot's aim noise has its own stream, so a weaker bot never changes the game's draws.
+  const game::AutoplayDesc desc{.seconds = seconds,
+                                .screenSize = screen,
+                                .keepSceneInput = scripted,
+                                .botSkill = botSkill,
+                                .botSeed = ~seed};
   const auto record = [&] {
     if (recorder) recorder->AfterFrame(scene, desc.frameSeconds);
   };
@@ -101,6 +105,11 @@ int Run(int argc, char** argv) {
   cli.add_flag("--autoplay", autoplay,
                "Press start and play the level, then print how it ended "
                "(level=N height=H coins=C stage=S result=...)");
+  float botSkill = 1.0f;
+  cli.add_option("--bot-skill", botSkill,
+                 "How well --autoplay's bot plays, from 0 (late and wide of the mark) to 1 (its "
+                 "best, the default)")
+      ->check([](const std::string& text) { return app::CheckFraction(text); });
   cli.add_option("--level", level, "Play the level at this index of the level list")
       ->check(
           [](const std::string& text) { return app::CheckWholeNumber(text, 0, LEVEL_HIGHEST); });
@@ -295,7 +304,10 @@ int Run(int argc, char** argv) {
                             .safeTop = safeTop,
                             .safeBottom = safeBottom});
   }
-  if (autoplay) return Autoplay(*scene, autoplaySeconds, screen, !inputScript.empty(), &recorder);
+  if (autoplay) {
+    return Autoplay(*scene, autoplaySeconds, screen, !inputScript.empty(), botSkill, seed,
+                    &recorder);
+  }
   if (headless) {
     // The pretend screen that a script's taps and drags land on.
     canvas.SetScreenSize(screen);
@@ -336,7 +348,7 @@ int Run(int argc, char** argv) {
       std::puts("no display: playing the level headless instead");
       // Faster than real time: the sound device would only hear a blur.
       scene->System<platform::AudioSystem>().Open(platform::AudioDeviceKind::None);
-      return Autoplay(*scene, autoplaySeconds, screen, !inputScript.empty());
+      return Autoplay(*scene, autoplaySeconds, screen, !inputScript.empty(), botSkill, seed);
     case platform::WindowResult::Failed:
       std::fprintf(stderr, "slimeline: %s\n", error.c_str());
       return 1;

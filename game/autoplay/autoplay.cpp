@@ -5,15 +5,18 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
-#include "game/control/user_controll.h"
+#include "game/autoplay/bot_hands.h"
 #include "game/core/game_data_main.h"
 #include "game/core/level_manager.h"
 #include "game/core/ui_manager.h"
 #include "game/finish/finish.h"
+#include "game/obstacles/barrier.h"
 #include "game/runner/player.h"
 #include "game/ui/start_fail_panels.h"
 #include "platform/app/headless_loop.h"
+#include "platform/core/life.h"
 #include "platform/core/object.h"
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
@@ -22,118 +25,97 @@
 namespace game {
 namespace {
 
-// Game seconds the bot plays on after the win: the win screen stores its award and the coins still
-// in flight land before the quit hooks run.
-constexpr double AFTER_WIN_SECONDS = 3.0;
-
-bool OnTheFinishRun() {
-  const Player* player = Player::Default();
-  return player && player->IsFinishMode() && !player->IsWin();
-}
-
-// The bot's hands: taps the start button once the start screen is up, then holds a finger on
-// the in-run screen and sways it from side to side, so the body bends as a player's would. On the
-// finish it lifts the finger and never jumps: it pays each step with its height, so it climbs as
-// far as what it picked up on the road carries it (a careful player's jumps climb higher).
-class AutoplayInput final : public platform::InputSource {
- public:
-  explicit AutoplayInput(platform::Scene& scene) : _scene(scene) {}
-
-  platform::InputFrame FrameAt(double gameSeconds) override {
-    platform::InputFrame frame;
-    UIManager* ui = UIManager::Default();
-    const bool playing = ui && ui->CurentState() == UIManager::State::Process;
-    if (!playing) _playingSince = -1.0;
-    if (playing && _playingSince < 0.0) _playingSince = gameSeconds;
-    if (playing && OnTheFinishRun()) return FinishRun(frame);
-    if (playing || _holding) return Sway(frame, gameSeconds, playing);
-    // Give the screens a moment to settle, as a player's eyes would.
-    if (!ui || ui->CurentState() != UIManager::State::Start || gameSeconds < 0.5) return frame;
-    if (const auto position = StartButtonPosition(_scene)) {
-      frame.pointer = platform::PointerState::Tap(*position);
-    }
-    return frame;
-  }
-
- private:
-  static constexpr double SWAY_AFTER = 0.5;   // s into the run: the screen has faded in
-  static constexpr float SWAY_WIDTH = 0.12f;  // of the screen's width, either side
-  static constexpr float SWAY_RADIANS_PER_SECOND = 1.7f;
-
-  platform::InputFrame& Sway(platform::InputFrame& frame, double gameSeconds, bool playing) {
-    const platform::Vec2 screen = _scene.System<platform::Canvas>().ScreenSize();
-    const float phase =
-        static_cast<float>(playing ? gameSeconds - _playingSince - SWAY_AFTER : 0.0);
-    const platform::Vec2 position{
-        screen.x * (0.5f + SWAY_WIDTH * std::sin(phase * SWAY_RADIANS_PER_SECOND)),
-        screen.y * 0.6f};
-    const bool hold = playing && gameSeconds - _playingSince >= SWAY_AFTER;
-    if (!hold && !_holding) return frame;
-    frame.pointer = {.present = true,
-                     .down = hold,
-                     .wentDown = hold && !_holding,
-                     .wentUp = !hold && _holding,
-                     .position = hold ? position : _lastPosition,
-                     .delta = hold && _holding ? position - _lastPosition : platform::Vec2(0.0f)};
-    _holding = hold;
-    _lastPosition = frame.pointer.position;
-    return frame;
-  }
-
-  platform::InputFrame& FinishRun(platform::InputFrame& frame) {
-    if (_holding) {
-      // Steering is over: lift the finger, so the next touch is a tap.
-      frame.pointer = {.present = true,
-                       .down = false,
-                       .wentDown = false,
-                       .wentUp = true,
-                       .position = _lastPosition,
-                       .delta = platform::Vec2(0.0f)};
-      _holding = false;
-    }
-    return frame;
-  }
-
-  platform::Scene& _scene;
-  double _playingSince = -1.0;
-  bool _holding = false;
-  platform::Vec2 _lastPosition{0.0f};
-};
-
 bool LevelOver() {
   const UIManager* ui = UIManager::Default();
   return ui && (ui->CurentState() == UIManager::State::Win ||
                 ui->CurentState() == UIManager::State::Fail);
 }
 
-// Counts the pickups of the run's runner: one coin each.
-class CoinCounter {
+// What each barrier cost the body: the height a frame lost goes to the barrier that hit it in
+// that frame. Cuts on the finish ramp are the ramp's, not a barrier's.
+class BarrierCosts : private platform::Tracked {
  public:
-  ~CoinCounter() { Detach(); }
+  explicit BarrierCosts(platform::Scene& scene) {
+    std::vector<Barrier*> barriers;
+    for (platform::Transform* root : scene.RootTransforms()) {
+      root->Owner().GetComponentsInChildren<Barrier>(barriers);
+    }
+    _costs.reserve(barriers.size());
+    for (Barrier* barrier : barriers) {
+      Cost& cost = _costs.emplace_back();
+      // Its object and the ones above it, so the place can be found in the level file even when
+      // the barrier sits inside a template.
+      for (const platform::Object* o = &barrier->Owner(); o; o = o->Parent()) {
+        if (!cost.name.empty()) cost.name += '/';
+        cost.name += o->Name();
+      }
+    }
+    // Held by this counter: a barrier that outlives it calls no more.
+    for (std::size_t i = 0; i < _costs.size(); ++i) {
+      barriers[i]->onCollision.Subscribe(*this, [this, i] {
+        ++_costs[i].hits;
+        _lastHit = static_cast<int>(i);
+      });
+    }
+  }
+  BarrierCosts(const BarrierCosts&) = delete;
+  BarrierCosts& operator=(const BarrierCosts&) = delete;
+
+  void BetweenFrames() {
+    const Player* player = Player::Default();
+    if (!player) return;
+    const float height = player->height;
+    if (_lastHit >= 0 && !player->IsFinishMode() && height < _height) {
+      _costs[static_cast<std::size_t>(_lastHit)].heightLost += _height - height;
+    }
+    _lastHit = -1;
+    _height = height;
+  }
+  void Report(AutoplayReport& report) const {
+    const Cost* tightest = nullptr;
+    for (const Cost& cost : _costs) {
+      if (cost.hits == 0) continue;
+      if (!tightest || cost.heightLost > tightest->heightLost ||
+          (cost.heightLost == tightest->heightLost && cost.hits > tightest->hits)) {
+        tightest = &cost;
+      }
+    }
+    if (!tightest) return;
+    report.tightestObstacle = tightest->name;
+    report.tightestHeightLost = tightest->heightLost;
+    report.tightestHits = tightest->hits;
+  }
+
+ private:
+  struct Cost {
+    std::string name;
+    int hits = 0;
+    float heightLost = 0.0f;
+  };
+  std::vector<Cost> _costs;
+  int _lastHit = -1;
+  float _height = 0.0f;
+};
+
+// Counts the pickups of the run's runner: one coin each.
+class CoinCounter : private platform::Tracked {
+ public:
+  CoinCounter() = default;
+  CoinCounter(const CoinCounter&) = delete;
+  CoinCounter& operator=(const CoinCounter&) = delete;
 
   // Follows the current runner (a new level makes a new one).
   void Follow() {
     Player* player = Player::Default();
-    if (player == _player.Get() && _subscribed) return;
-    Detach();
+    if (player == _player.Get()) return;
+    if (Player* previous = _player.Get()) previous->onPickup.UnsubscribeAll(*this);
     _player = player;
-    if (!player) return;
-    _subscription = player->onPickup.Subscribe([this](const platform::Vec3&) { ++_coins; });
-    _subscribed = true;
+    if (player) player->onPickup.Subscribe(*this, [this](const platform::Vec3&) { ++_coins; });
   }
   int Coins() const { return _coins; }
 
  private:
-  void Detach() {
-    if (Player* player = _player.Get(); player && _subscribed) {
-      player->onPickup.Unsubscribe(_subscription);
-    }
-    _subscribed = false;
-  }
-
   platform::Ref<Player> _player;
-  platform::SubscriptionId _subscription{};
-  bool _subscribed = false;
   int _coins = 0;
 };
 
@@ -177,29 +159,39 @@ std::string AutoplayReport::SummaryLine() const {
 AutoplayReport RunAutoplay(platform::Scene& scene, const AutoplayDesc& desc) {
   scene.System<platform::Canvas>().SetScreenSize(desc.screenSize);
   if (!desc.keepSceneInput) {
-    scene.System<platform::Input>().SetSource(std::make_unique<AutoplayInput>(scene));
+    scene.System<platform::Input>().SetSource(std::make_unique<BotHands>(
+        scene, BotSkill{.skill = desc.botSkill, .seed = desc.botSeed, .handsOff = desc.handsOff}));
   }
   CoinCounter coins;
+  BarrierCosts costs(scene);
+  float finishHeight = 0.0f;
   // The state, height and stage are those of the moment the level ended, not of the frames
   // played after it.
   AutoplayReport report;
   double overAt = -1.0;
   const platform::Clock& clock = scene.GetClock();
-  platform::RunHeadless(scene, {.seconds = desc.seconds + AFTER_WIN_SECONDS,
+  platform::RunHeadless(scene, {.seconds = desc.seconds + desc.afterWinSeconds,
                                 .frameSeconds = desc.frameSeconds,
                                 .keepRunning = [&] {
                                   if (desc.betweenFrames) desc.betweenFrames();
                                   coins.Follow();
+                                  costs.BetweenFrames();
+                                  if (const Player* player = Player::Default();
+                                      player && player->IsFinishMode() && finishHeight == 0.0f) {
+                                    finishHeight = player->height;
+                                  }
                                   if (overAt < 0.0 && LevelOver()) {
                                     overAt = clock.TimeAsDouble();
                                     report = ReportNow();
                                   }
                                   if (overAt < 0.0) return clock.TimeAsDouble() < desc.seconds;
                                   return report.result == "win" &&
-                                         clock.TimeAsDouble() < overAt + AFTER_WIN_SECONDS;
+                                         clock.TimeAsDouble() < overAt + desc.afterWinSeconds;
                                 }});
   if (overAt < 0.0) report = ReportNow();
   report.coins = coins.Coins();
+  report.finishHeight = finishHeight;
+  costs.Report(report);
   return report;
 }
 

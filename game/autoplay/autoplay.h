@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +17,15 @@ struct AutoplayDesc {
   // Play with the hands the scene already has (an input script that taps PLAY itself) instead
   // of the bot's.
   bool keepSceneInput = false;
+  // How well the bot plays, 0..1: a weaker bot sees late and aims wide.
+  float botSkill = 1.0f;
+  // Seeds the bot's own random stream (its aim noise); the game's stream is left alone.
+  std::uint64_t botSeed = 1;
+  // The bot presses start and then keeps its hands off: the level as a run with no input.
+  bool handsOff = false;
+  // Game seconds played on after a win (the win screen stores its award, the coins in flight
+  // land); a judge that only wants the result may play none.
+  double afterWinSeconds = 3.0;
   // Called before each frame and once the level is over, e.g. to measure frames.
   std::function<void()> betweenFrames;
 };
@@ -28,6 +38,13 @@ struct AutoplayReport {
   int stage = 0;        // the stage number of the win (1 for "x1"); 0 without a win
   // win, fail, finish (on the finish ramp when time ran out) or timeout
   std::string result = "timeout";
+  // The height the body brought to the finish ramp (0 when it never got there).
+  float finishHeight = 0.0f;
+  // The barrier that cost the body most height in the run, and how much; empty when none touched
+  // it. Named by its object and each one above it, "Hammer/Swing 1/Barriers/...".
+  std::string tightestObstacle;
+  float tightestHeightLost = 0.0f;
+  int tightestHits = 0;
 
   // "level=N height=H coins=C stage=S result=R"
   std::string SummaryLine() const;
@@ -37,10 +54,10 @@ struct AutoplayReport {
 std::optional<platform::Vec2> StartButtonPosition(const platform::Scene& scene);
 
 // Plays the level in the scene the way a player would, headless: taps the start button on the
-// start screen, sways the body from side to side down the road, and on the finish jumps over each
-// step its body can no longer pay for, until the level is won or failed or time runs out. After a
-// win it plays on for three game seconds (the win screen stores its award, the coins in flight
-// land), then calls the scene's quit hooks.
+// start screen, steers down the road with the bot's finger (leaning for pickups, leaning or
+// shrinking past barriers and under gates) and on the finish times its jumps to fly over as many
+// steps as it can, until the level is won or failed or time runs out. After a
+// win it plays on for `afterWinSeconds`, then calls the scene's quit hooks.
 AutoplayReport RunAutoplay(platform::Scene& scene, const AutoplayDesc& desc);
 
 }  // namespace game

@@ -124,15 +124,19 @@ code=$?
 
 printf '{"format": "slimeline-input-script", "version": 1, "actions": [{"at": 0.5, "tap": [270, 740]}]}' >"$scratch/tap.json"
 "$game" --headless --seconds 3 --input-script "$scratch/tap.json" >"$scratch/out" 2>&1 || fail "a scripted run fails"
-# The script plays instead of the bot: the careful player of level 1 ends taller than the bot.
+# The script plays instead of the bot: the careful player of level 1 wins with its own line, not
+# the bot's (the bot jumps every step and ends taller).
 careful=$(dirname "$0")/../../docs/scripts/careful_level1.json
 "$game" --headless --autoplay --level 0 --input-script "$careful" >"$scratch/careful" 2>&1 \
   || fail "a scripted autoplay fails: $(tail -n 3 "$scratch/careful")"
-"$game" --headless --autoplay --level 0 >"$scratch/careless" 2>&1 || fail "autoplay of level 0 fails"
-height() { sed -nE 's/^level=[0-9]+ height=([0-9.]+) .*result=win$/\1/p' "$1"; }
-awk -v a="$(height "$scratch/careful")" -v b="$(height "$scratch/careless")" \
-  'BEGIN { exit !(a != "" && b != "" && a + 0 > b + 0) }' \
-  || fail "the careful script does not end taller: $(tail -n 1 "$scratch/careful") vs $(tail -n 1 "$scratch/careless")"
+"$game" --headless --autoplay --level 0 >"$scratch/bot" 2>&1 || fail "autoplay of level 0 fails"
+"$game" --headless --autoplay --bot-skill 1.5 --level 0 >"$scratch/out" 2>&1
+code=$?
+[[ $code == 2 ]] && grep -q -- '--bot-skill' "$scratch/out" || fail "--bot-skill 1.5 exits $code without naming the flag"
+result() { grep -E '^level=[0-9]+ height=[0-9.]+ coins=[0-9]+ stage=[0-9]+ result=win$' "$1"; }
+[[ -n $(result "$scratch/careful") && -n $(result "$scratch/bot") &&
+   $(result "$scratch/careful") != "$(result "$scratch/bot")" ]] \
+  || fail "the careful script does not play its own run: $(result "$scratch/careful") vs $(result "$scratch/bot")"
 printf '{"format": "slimeline-input-script", "version": 1, "actions": [{"at": 0.5, "tap": 3}]}' >"$scratch/bad.json"
 "$game" --headless --seconds 1 --input-script "$scratch/bad.json" >"$scratch/out" 2>&1
 code=$?

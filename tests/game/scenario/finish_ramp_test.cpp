@@ -1,6 +1,6 @@
 // Every shipped level played by the bot to its win: the runner goes on up the finish ramp, the
-// finish answers which stage it is over, the stages it reaches glow, and a bot that jumps each
-// step it cannot pay for wins on the top stage, where the chest opens.
+// finish answers which stage it is over, the stages it reaches glow, and a bot that times its
+// jumps wins on the top stage, where the chest opens.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -109,28 +109,47 @@ TEST_P(FinishRamp, ACarefulRunClimbsToTheTopAndTheReachedStagesGlow) {
   }
 }
 
-// The bot never jumps: it pays each step with its height and wins where that runs out (or on the
-// top), below or level with the careful run.
-TEST_P(FinishRamp, TheBotPaysEveryStepAndWinsWhereItsHeightRunsOut) {
+// One bot run of the level: its report and whether it ever jumped on the finish.
+struct BotRun {
+  AutoplayReport report;
+  bool jumped = false;
+};
+BotRun PlayWithBot(int level, AutoplayDesc desc) {
   std::unique_ptr<GameSession> session =
       GameSession::Open({.content = {.sourceDir = std::string(SLIMELINE_SOURCE_DIR) + "/content"},
                          .keepPrefsInMemory = true});
-  ASSERT_TRUE(session) << "the game's content does not load";
-  Found(LevelManager::Default(), "LevelManager").SelectLevel(GetParam().index, false);
-  bool jumped = false;
-  const auto watch = [&] {
+  if (!session) return {};
+  Found(LevelManager::Default(), "LevelManager").SelectLevel(level, false);
+  BotRun run;
+  desc.betweenFrames = [&run] {
     const Player* runner = Player::Default();
     const auto* control = runner ? runner->GetComponentInChildren<UserControll>() : nullptr;
-    jumped = jumped || (control && control->IsJumping());
+    run.jumped = run.jumped || (control && control->IsJumping());
   };
-  const AutoplayReport report = RunAutoplay(session->GetScene(), {.betweenFrames = watch});
-  ASSERT_EQ(report.result, "win");
-  EXPECT_FALSE(jumped);
-  EXPECT_GE(report.stage, 1);
-  const Player& runner = Found(Player::Default(), "Player");
-  if (report.stage < 10) {
-    EXPECT_LE(runner.height, UserControll::FINISH_HEIGHT_FLOOR + 1e-4f);
-  }
+  run.report = RunAutoplay(session->GetScene(), desc);
+  return run;
+}
+
+// Worse: a lower stage, or the same stage with less height left.
+bool Worse(const AutoplayReport& a, const AutoplayReport& b) {
+  return a.stage < b.stage || (a.stage == b.stage && a.height < b.height);
+}
+
+// The bot at its best times its jumps and wins on the top stage; the weakest bot ends lower or
+// shorter; with no input at all the top stage stays out of reach.
+TEST_P(FinishRamp, TheBotWinsOnTheTopStageAndAWeakerOneDoesWorse) {
+  const BotRun best = PlayWithBot(GetParam().index, {});
+  ASSERT_EQ(best.report.result, "win");
+  EXPECT_EQ(best.report.stage, 10);
+  EXPECT_TRUE(best.jumped);
+  const BotRun weak = PlayWithBot(GetParam().index, {.botSkill = 0.0f});
+  ASSERT_EQ(weak.report.result, "win");
+  EXPECT_TRUE(Worse(weak.report, best.report))
+      << "weak: " << weak.report.SummaryLine() << "\nbest: " << best.report.SummaryLine();
+  const BotRun none = PlayWithBot(GetParam().index, {.handsOff = true});
+  ASSERT_EQ(none.report.result, "win");
+  EXPECT_FALSE(none.jumped);
+  EXPECT_LT(none.report.stage, 10) << none.report.SummaryLine();
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FinishRamp,

@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint64_t SEED = 20261225;
 // Before the finish: the ramp and its run are not part of this hash.
 constexpr double SECONDS = 8.0;
-constexpr std::uint64_t GOLDEN = 0x5bb9977334dcb61b;
+constexpr std::uint64_t GOLDEN = 0xc7a5a439e2cfd7bb;
 
 struct CarefulRun {
   std::string summary;

@@ -66,7 +66,8 @@ TEST(SoundsOfARun, EachEventOfALevelIsHeardAndTheMusicDipsForTheWin) {
     peak = std::max(peak, level.peak);
     energy += level.Both();
   };
-  const AutoplayReport report = RunAutoplay(scene, {.betweenFrames = listen});
+  // Hands off: the body runs straight into the barriers, so their sounds are heard.
+  const AutoplayReport report = RunAutoplay(scene, {.handsOff = true, .betweenFrames = listen});
   ASSERT_EQ(report.result, "win");
 
   std::map<std::string, int> counts;
