@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/longest_level.h"
 #include "game/core/level_manager.h"
 #include "game/game_session.h"
 #include "game/runner/road_singleton.h"
@@ -33,21 +34,7 @@ const platform::ContentSearch CONTENT{.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR}
 // does not load.
 int LongestLevel() {
   auto session = game::GameSession::Open({.content = CONTENT, .keepPrefsInMemory = true});
-  game::LevelManager* levels = session ? game::LevelManager::Default() : nullptr;
-  if (!levels) return -1;
-  int longest = -1;
-  float longestLength = 0.0f;
-  for (int i = 0; i < static_cast<int>(levels->Levels.size()); ++i) {
-    levels->SelectLevel(i, false);
-    session->GetScene().Frame(1.0f / 60.0f);
-    const game::RoadSingleton* road = game::RoadSingleton::Default();
-    const float length = road && road->Spline() ? road->Spline()->Length() : 0.0f;
-    if (length > longestLength) {
-      longest = i;
-      longestLength = length;
-    }
-  }
-  return longest;
+  return session ? bench::LongestLevelIn(*session) : -1;
 }
 
 // A hundred bot runs of the longest level, half at full skill and half at the lowest, across

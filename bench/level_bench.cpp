@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "bench/alloc_counter.h"
+#include "bench/longest_level.h"
 #include "game/autoplay/autoplay.h"
 #include "game/core/level_manager.h"
 #include "game/game_session.h"
@@ -21,21 +22,7 @@ std::unique_ptr<game::GameSession> OpenSession() {
 // The index of the level with the longest road, or -1 when the content does not load.
 int LongestLevel() {
   auto session = OpenSession();
-  game::LevelManager* levels = session ? game::LevelManager::Default() : nullptr;
-  if (!levels) return -1;
-  int longest = 0;
-  float longestLength = 0.0f;
-  for (int i = 0; i < static_cast<int>(levels->Levels.size()); ++i) {
-    levels->SelectLevel(i, false);
-    session->GetScene().Frame(1.0f / 60.0f);
-    const game::RoadSingleton* road = game::RoadSingleton::Default();
-    const float length = road && road->Spline() ? road->Spline()->Length() : 0.0f;
-    if (length > longestLength) {
-      longest = i;
-      longestLength = length;
-    }
-  }
-  return longest;
+  return session ? bench::LongestLevelIn(*session) : -1;
 }
 
 // Heap allocations of the frames that changed nothing of the scene's structure (no object or

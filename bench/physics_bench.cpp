@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bench/alloc_counter.h"
+#include "bench/longest_level.h"
 #include "game/autoplay/autoplay.h"
 #include "game/core/level_manager.h"
 #include "game/game_session.h"
@@ -149,19 +150,8 @@ std::unique_ptr<game::GameSession> MidRunOfLongestLevel() {
   auto session = game::GameSession::Open(
       {.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR}, .keepPrefsInMemory = true});
   game::LevelManager* levels = session ? game::LevelManager::Default() : nullptr;
-  if (!levels) return nullptr;
-  int longest = 0;
-  float longestLength = 0.0f;
-  for (int i = 0; i < static_cast<int>(levels->Levels.size()); ++i) {
-    levels->SelectLevel(i, false);
-    session->GetScene().Frame(1.0f / 60.0f);
-    const game::RoadSingleton* road = game::RoadSingleton::Default();
-    const float length = road && road->Spline() ? road->Spline()->Length() : 0.0f;
-    if (length > longestLength) {
-      longest = i;
-      longestLength = length;
-    }
-  }
+  const int longest = levels ? bench::LongestLevelIn(*session) : -1;
+  if (longest < 0) return nullptr;
   levels->SelectLevel(longest, false);
   Scene& scene = session->GetScene();
   game::RunAutoplay(scene, {.seconds = MID_RUN_SECONDS});
