@@ -150,6 +150,29 @@ bool LookFromAbove(platform::Scene& scene, float aspect, std::string& error) {
   return true;
 }
 
+// Darkens the picture a little towards its corners, as a print of a map from above would look,
+// so that the level in the middle stands out from the flat ground around it.
+void ShadeTheEdges(platform::ImageData& image) {
+  constexpr float DEPTH = 0.12f;  // how much darker the corners are
+  const float halfWidth = static_cast<float>(image.width) * 0.5f;
+  const float halfHeight = static_cast<float>(image.height) * 0.5f;
+  for (int y = 0; y < image.height; ++y) {
+    const float dy = (static_cast<float>(y) + 0.5f - halfHeight) / halfHeight;
+    for (int x = 0; x < image.width; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f - halfWidth) / halfWidth;
+      const float keep = 1.0f - DEPTH * 0.5f * (dx * dx + dy * dy);
+      std::uint8_t* pixel =
+          &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                       static_cast<std::size_t>(x)) *
+                      4];
+      for (int channel = 0; channel < 3; ++channel) {
+        pixel[channel] =
+            static_cast<std::uint8_t>(static_cast<float>(pixel[channel]) * keep + 0.5f);
+      }
+    }
+  }
+}
+
 std::optional<int> ParsePixels(std::string_view text) {
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -240,6 +263,7 @@ bool DrawLevel(const ThumbnailOptions& options, const std::string& assetName,
       report.fatal = error;
       return false;
     }
+    ShadeTheEdges(image);
     images.push_back(std::move(image));
   }
   scene.Quit();

@@ -15,9 +15,10 @@
 namespace game {
 namespace {
 
-// A "+1" floating in front of the camera on the shipped screens: the fail screen dims the game,
-// and no world label may show through it; the in-run and win screens leave them be.
-TEST(WorldLabelsUnderScreens, TheFailScreenCoversThemAndTheyComeBackAfter) {
+// A "+1" floating in front of the camera on the shipped screens: the fail screen dims the game and
+// the win screen shows the slime in its pose with the reward's stage, and no world label may draw
+// over either; the in-run screen shows them.
+TEST(WorldLabelsUnderScreens, TheFailAndWinScreensCoverThemAndTheyComeBackAfter) {
   std::unique_ptr<GameSession> session =
       GameSession::Open({.content = {.sourceDir = std::string(SLIMELINE_SOURCE_DIR) + "/content"},
                          .keepPrefsInMemory = true});
@@ -47,9 +48,15 @@ TEST(WorldLabelsUnderScreens, TheFailScreenCoversThemAndTheyComeBackAfter) {
   ui.SetCurentState(UIManager::State::Fail);
   frames(1);
   EXPECT_EQ(canvas.WorldLabelsDrawn(), 0u) << "a label shows through the fail screen";
+  ui.SetCurentState(UIManager::State::Process);
+  frames(1);
+  EXPECT_EQ(canvas.WorldLabelsDrawn(), inView) << "the fail screen kept them hidden";
   ui.SetCurentState(UIManager::State::Win);
   frames(1);
-  EXPECT_EQ(canvas.WorldLabelsDrawn(), inView);
+  EXPECT_EQ(canvas.WorldLabelsDrawn(), 0u) << "a label draws over the win screen";
+  ui.SetCurentState(UIManager::State::Process);
+  frames(1);
+  EXPECT_EQ(canvas.WorldLabelsDrawn(), inView) << "the win screen kept them hidden";
 }
 
 }  // namespace
