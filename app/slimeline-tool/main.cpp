@@ -66,8 +66,10 @@ int main(int argc, char** argv) {
       cli.add_subcommand("validate",
                          "Check the scene, data assets, levels and templates (or the files named) "
                          "with the game's own loader; every error as file:line: /pointer: message");
-  validateCommand->add_option("--content", validate.content.explicitDir,
-                              "Content folder (default: the build tree's content/)");
+  validateCommand->add_option(
+      "--content", validate.content.explicitDir,
+      "Content folder (default: the installed one beside the program, else the build "
+      "tree's content/)");
   validateCommand->add_option("files", validate.files,
                               "Files or asset names to check (default: the whole content folder)");
   tools::GenerateFinishOptions generate{.content = content()};
@@ -75,8 +77,10 @@ int main(int argc, char** argv) {
       "generate-finish",
       "Lay out a level's finish ramp (stage blocks, their labels, the finish path) from its "
       "finish's settings and write it into the level file, leaving the rest of the file as it is");
-  generateCommand->add_option("--content", generate.content.explicitDir,
-                              "Content folder (default: the build tree's content/)");
+  generateCommand->add_option(
+      "--content", generate.content.explicitDir,
+      "Content folder (default: the installed one beside the program, else the build "
+      "tree's content/)");
   generateCommand->add_option("file", generate.file, "The level file, or its asset name")
       ->required();
   tools::ThumbnailOptions thumbnail{.content = content()};
@@ -90,8 +94,10 @@ int main(int argc, char** argv) {
       "Play each level (default: every level in the list) many times with the bot, at full, good "
       "and low skill and with no input, on all cores; print a table per level. Exit 1 when a "
       "level's top stage is out of a good player's reach or a run with no input wins there");
-  checkCommand->add_option("--content", check.content.explicitDir,
-                           "Content folder (default: the build tree's content/)");
+  checkCommand->add_option(
+      "--content", check.content.explicitDir,
+      "Content folder (default: the installed one beside the program, else the build "
+      "tree's content/)");
   checkCommand->add_option("levels", check.levels, "Level files or asset names to check");
   checkCommand->add_option("--seeds", check.seeds, "Runs per skill and level (1 to 64)")
       ->check(CLI::Range(1, 64));

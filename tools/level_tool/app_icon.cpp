@@ -108,7 +108,9 @@ CLI::App* AddAppIconCommand(CLI::App& cli, AppIconOptions& options) {
       "icon",
       "Draw the game's icon, its slime close up, off-screen in every hicolor size (16 to 512) "
       "into DIR/hicolor/NxN/apps/");
-  command->add_option("--content", options.content.explicitDir, "Content folder");
+  command->add_option("--content", options.content.explicitDir,
+                      "Content folder (default: the installed one beside the program, else the "
+                      "build tree's content/)");
   command->add_option("-o,--output", options.output, "The folder to write into")->required();
   return command;
 }
