@@ -1,7 +1,7 @@
 # The front door: thin calls of the CMake presets. `make run` and `make test` install what is missing.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-release soak determinism replays bench lint fuzz sounds clean
+.PHONY: setup build run test test-release soak determinism replays bench lint fuzz sounds icons clean
 
 setup:
 	@./scripts/setup.sh
@@ -17,6 +17,10 @@ test: setup
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
 	@ctest --preset dev -j $(JOBS)
+
+# The desktop icons, the game's slime drawn off-screen by its own renderer in every hicolor size.
+icons: build
+	./build/release/app/slimeline-tool icon -o dist/icons
 
 # The same tests built optimised (GCC warns differently at -O2, and timing differs from the
 # sanitized build). A target of its own, not part of CI: see the README.

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libopenal-dev libsndfile1-dev
   libfreetype-dev nlohmann-json3-dev libcli11-dev libspdlog-dev libfmt-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
-  mesa-utils xvfb xauth fonts-comfortaa fonts-dejavu-core
+  mesa-utils xvfb xauth fonts-comfortaa fonts-dejavu-core desktop-file-utils appstream
   "$@"
 )
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/data/content_paths.h"
+#include "tools/level_tool/app_icon.h"
 #include "tools/level_tool/check.h"
 #include "tools/level_tool/generate_finish.h"
 #include "tools/level_tool/thumbnail_command.h"
@@ -54,39 +56,48 @@ int main(int argc, char** argv) {
   CLI::App cli{"The Slimeline level designer's tool."};
   cli.require_subcommand(1);
 
-  tools::ValidateOptions validate{.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR,
-                                              .installDir = SLIMELINE_INSTALL_CONTENT_DIR}};
+  const auto content = [] {
+    return platform::WithInstalledPlaces(
+        {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR, .installDir = SLIMELINE_INSTALL_CONTENT_DIR},
+        SLIMELINE_CONTENT_FROM_PROGRAM);
+  };
+  tools::ValidateOptions validate{.content = content()};
   CLI::App* validateCommand =
       cli.add_subcommand("validate",
                          "Check the scene, data assets, levels and templates (or the files named) "
                          "with the game's own loader; every error as file:line: /pointer: message");
-  validateCommand->add_option("--content", validate.content.explicitDir,
-                              "Content folder (default: the build tree's content/)");
+  validateCommand->add_option(
+      "--content", validate.content.explicitDir,
+      "Content folder (default: the installed one beside the program, else the build "
+      "tree's content/)");
   validateCommand->add_option("files", validate.files,
                               "Files or asset names to check (default: the whole content folder)");
-  tools::GenerateFinishOptions generate{.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR,
-                                                    .installDir = SLIMELINE_INSTALL_CONTENT_DIR}};
+  tools::GenerateFinishOptions generate{.content = content()};
   CLI::App* generateCommand = cli.add_subcommand(
       "generate-finish",
       "Lay out a level's finish ramp (stage blocks, their labels, the finish path) from its "
       "finish's settings and write it into the level file, leaving the rest of the file as it is");
-  generateCommand->add_option("--content", generate.content.explicitDir,
-                              "Content folder (default: the build tree's content/)");
+  generateCommand->add_option(
+      "--content", generate.content.explicitDir,
+      "Content folder (default: the installed one beside the program, else the build "
+      "tree's content/)");
   generateCommand->add_option("file", generate.file, "The level file, or its asset name")
       ->required();
-  tools::ThumbnailOptions thumbnail{.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR,
-                                                .installDir = SLIMELINE_INSTALL_CONTENT_DIR}};
+  tools::ThumbnailOptions thumbnail{.content = content()};
   CLI::App* thumbnailCommand = tools::AddThumbnailCommand(cli, thumbnail);
-  tools::CheckOptions check{.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR,
-                                        .installDir = SLIMELINE_INSTALL_CONTENT_DIR}};
+  tools::CheckOptions check{.content = content()};
+  tools::AppIconOptions icon{.content = content()};
+  CLI::App* iconCommand = tools::AddAppIconCommand(cli, icon);
   bool checkJson = false;
   CLI::App* checkCommand = cli.add_subcommand(
       "check",
       "Play each level (default: every level in the list) many times with the bot, at full, good "
       "and low skill and with no input, on all cores; print a table per level. Exit 1 when a "
       "level's top stage is out of a good player's reach or a run with no input wins there");
-  checkCommand->add_option("--content", check.content.explicitDir,
-                           "Content folder (default: the build tree's content/)");
+  checkCommand->add_option(
+      "--content", check.content.explicitDir,
+      "Content folder (default: the installed one beside the program, else the build "
+      "tree's content/)");
   checkCommand->add_option("levels", check.levels, "Level files or asset names to check");
   checkCommand->add_option("--seeds", check.seeds, "Runs per skill and level (1 to 64)")
       ->check(CLI::Range(1, 64));
@@ -105,6 +116,7 @@ int main(int argc, char** argv) {
   if (generateCommand->parsed()) return RunGenerateFinish(generate);
   if (thumbnailCommand->parsed()) return tools::RunThumbnail(thumbnail);
   if (checkCommand->parsed()) return RunCheck(check, checkJson);
+  if (iconCommand->parsed()) return tools::RunAppIcon(icon);
   const tools::ValidateReport report = tools::Validate(validate);
   if (!report.fatal.empty()) {
     std::fprintf(stderr, "slimeline-tool: %s\n", report.fatal.c_str());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/flags/numeric_flag.h"
+#include "app/slimeline/command_line.h"
 #include "app/slimeline/record_replay.h"
 #include "app/slimeline/watch.h"
 #include "game/autoplay/autoplay.h"
@@ -19,6 +20,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/data/content_paths.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script_file.h"
 #include "platform/ui/canvas.h"
@@ -26,29 +28,10 @@
 
 namespace {
 
-constexpr int SIZE_HIGHEST = 16384;
-// A day of game time: far past any level, and far inside what a frame count holds.
-constexpr double SECONDS_HIGHEST = 86400.0;
-constexpr std::uint64_t LEVEL_HIGHEST = std::numeric_limits<int>::max();
-constexpr std::uint64_t FRAMES_HIGHEST = 100000;
-
 // The demo scenes that --demo shows instead of the game.
 void BuildDemo(const std::string& name, platform::Scene& scene) {
   if (name == "render") platform::BuildDemoScene(scene);
   if (name == "ui") platform::BuildUiDemoScreen(scene);
-}
-
-// "TOP,BOTTOM" in pixels, each 0 or more.
-bool ParseSafeArea(const std::string& text, float& top, float& bottom) {
-  float t = 0.0f, b = 0.0f;
-  char comma = 0, tail = 0;
-  if (std::sscanf(text.c_str(), "%f%c%f%c", &t, &comma, &b, &tail) != 3 || comma != ',') {
-    return false;
-  }
-  if (!(t >= 0.0f && b >= 0.0f && t < 100000.0f && b < 100000.0f)) return false;
-  top = t;
-  bottom = b;
-  return true;
 }
 
 // With an input script, the script plays instead of the bot. A recorder open writes the run.
@@ -75,107 +58,40 @@ int Autoplay(platform::Scene& scene, double seconds, platform::Vec2 screen, bool
 }
 
 int Run(int argc, char** argv) {
-  CLI::App cli{"Slimeline: a soft, stretchy slime on a curving road."};
-  bool headless = false;
-  bool autoplay = false;
-  double seconds = 5.0;
-  std::optional<int> level;
-  std::uint64_t seed = platform::Random::DEFAULT_SEED;
-  game::GameSession::Options session{.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR,
-                                                 .installDir = SLIMELINE_INSTALL_CONTENT_DIR},
-                                     .debugKeys = SLIMELINE_DEBUG_KEYS_BY_DEFAULT != 0};
-  std::string size = "540x960";
-  bool fullscreen = false;
-  bool noVsync = false;
-  std::string screenshot;
-  int frames = 30;
-  std::string demo;
-  std::string safeArea = "0,0";
-  std::string inputScript;
-  std::string audioOut;
-  std::string recordPath;
-  std::string replayPath;
-  bool watch = false;
-  cli.add_flag("--headless", headless, "Run without a window at a fixed frame time");
-  auto* secondsOption =
-      cli.add_option(
-             "--seconds", seconds,
-             "Game seconds to run headless (autoplay: the limit), above 0 and at most 86400")
-          ->check([](const std::string& text) { return app::CheckSeconds(text, SECONDS_HIGHEST); });
-  cli.add_flag("--autoplay", autoplay,
-               "Press start and play the level, then print how it ended "
-               "(level=N height=H coins=C stage=S result=...)");
-  float botSkill = 1.0f;
-  cli.add_option("--bot-skill", botSkill,
-                 "How well --autoplay's bot plays, from 0 (late and wide of the mark) to 1 (its "
-                 "best, the default)")
-      ->check([](const std::string& text) { return app::CheckFraction(text); });
-  cli.add_option("--level", level, "Play the level at this index of the level list")
-      ->check(
-          [](const std::string& text) { return app::CheckWholeNumber(text, 0, LEVEL_HIGHEST); });
-  auto* seedOption =
-      cli.add_option("--seed", seed,
-                     "Seed of the game's random numbers, for repeatable runs: 0 to 2^64 - 1")
-          ->check([](const std::string& text) {
-            return app::CheckWholeNumber(text, 0, std::numeric_limits<std::uint64_t>::max());
-          });
-  cli.add_option("--input-script", inputScript,
-                 "Play this slimeline-input-script file as the player's hands (headless runs and "
-                 "screenshots)");
-  cli.add_option("--record", recordPath,
-                 "Write the run's input, frame by frame with a hash of the game's state, to this "
-                 "file (headless runs)");
-  cli.add_option("--replay", replayPath,
-                 "Play a --record file back on its level and seed (headless, or in a window), "
-                 "print its state line (and an autoplay run's result line), and exit 1 naming "
-                 "the first frame where it no longer reproduces")
-      ->excludes("--input-script");
-  cli.add_flag("--watch", watch,
-               "Reload a changed file of the content folder at once and start the level again "
-               "(a broken one is shown on screen and the last good version plays on)")
-      ->excludes("--autoplay", "--replay");
-  cli.add_option("--audio-out", audioOut,
-                 "Write what the run sounds like to this WAV file, mixed in memory at 44.1 kHz "
-                 "stereo (headless runs and screenshots; needs no sound device)");
-  cli.add_option("--content", session.content.explicitDir,
-                 "Content folder (default: the build tree's content/, else the installed one)");
-  cli.add_option("--data-dir", session.dataDir,
-                 "Folder for saved progress (default: $XDG_DATA_HOME/slimeline)");
-  cli.add_flag("--debug-keys,!--no-debug-keys", session.debugKeys,
-               "F2 fails the running level, F3 cuts the body, F4 wins the level (default: on in "
-               "the sanitized development build only)");
-  cli.add_flag("--fps", session.showFps,
-               "Show the frames drawn in the last second in the bottom-right corner (the debug "
-               "keys show it too)");
-  cli.add_option("--size", size, "Window or screenshot size in pixels, WIDTHxHEIGHT")
-      ->check([](const std::string& text) { return app::CheckSize(text, SIZE_HIGHEST); });
-  cli.add_option("--safe-area", safeArea,
-                 "Pixels kept clear at the top (a notch) and bottom (a home bar): TOP,BOTTOM")
-      ->check([](const std::string& text) {
-        float top = 0.0f, bottom = 0.0f;
-        return ParseSafeArea(text, top, bottom)
-                   ? std::string()
-                   : "expected TOP,BOTTOM in pixels, each 0 or more, e.g. 90,60";
-      });
-  cli.add_flag("--fullscreen", fullscreen, "Fill the desktop");
-  cli.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh (to measure)");
-  cli.add_option("--screenshot", screenshot,
-                 "Render off-screen (no display needed) and write the last frame to this PNG");
-  cli.add_option("--frames", frames, "Frames at 1/60 s to run before the screenshot")
-      ->check(
-          [](const std::string& text) { return app::CheckWholeNumber(text, 1, FRAMES_HIGHEST); });
-  cli.add_option("--demo", demo, "Show a demo scene instead of the game: render, ui")
-      ->check(CLI::IsMember({"render", "ui"}));
+  CLI::App cli{app::SUMMARY, app::PROGRAM};
+  app::CommandLine flags;
+  flags.session = {.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR,
+                               .installDir = SLIMELINE_INSTALL_CONTENT_DIR},
+                   .debugKeys = SLIMELINE_DEBUG_KEYS_BY_DEFAULT != 0};
+  app::AddFlags(cli, flags);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = cli.exit(e);
     return code == 0 ? 0 : 2;
   }
+  const bool headless = flags.headless;
+  const bool autoplay = flags.autoplay;
+  const double seconds = flags.seconds;
+  const float botSkill = flags.botSkill;
+  std::optional<int>& level = flags.level;
+  std::uint64_t& seed = flags.seed;
+  game::GameSession::Options& session = flags.session;
+  const bool fullscreen = flags.fullscreen;
+  const bool noVsync = flags.noVsync;
+  const std::string& screenshot = flags.screenshot;
+  const int frames = flags.frames;
+  const std::string& demo = flags.demo;
+  const std::string& inputScript = flags.inputScript;
+  const std::string& audioOut = flags.audioOut;
+  const std::string& recordPath = flags.recordPath;
+  const std::string& replayPath = flags.replayPath;
+  const bool watch = flags.watch;
+  session.content = platform::WithInstalledPlaces(session.content, SLIMELINE_CONTENT_FROM_PROGRAM);
   const app::PixelSize pixels =
-      app::ReadSize(size, SIZE_HIGHEST).value_or(app::PixelSize{540, 960});
+      app::ReadSize(flags.size, app::SIZE_HIGHEST).value_or(app::PixelSize{540, 960});
   int width = pixels.width, height = pixels.height;
-  const double autoplaySeconds = secondsOption->count() > 0 ? seconds : 300.0;
+  const double autoplaySeconds = flags.secondsOption->count() > 0 ? seconds : 300.0;
 
   const bool windowed = !headless && !autoplay && screenshot.empty();
   if (!recordPath.empty() && windowed) {
@@ -196,7 +112,7 @@ int Run(int argc, char** argv) {
   std::optional<platform::InputRecording> replay;
   if (!replayPath.empty()) {
     std::string error;
-    replay = app::LoadReplay(replayPath, level, seed, seedOption->count() > 0, error);
+    replay = app::LoadReplay(replayPath, level, seed, flags.seedOption->count() > 0, error);
     if (!replay) {
       platform::LogError("app.replay", "{}", error);
       return 2;
@@ -250,7 +166,7 @@ int Run(int argc, char** argv) {
   // The UI is drawn over the 3-D scene and laid out to the drawable size.
   platform::Canvas& canvas = scene->System<platform::Canvas>();
   float safeTop = 0.0f, safeBottom = 0.0f;
-  ParseSafeArea(safeArea, safeTop, safeBottom);
+  app::ParseSafeArea(flags.safeArea, safeTop, safeBottom);
   canvas.SetSafeArea(safeTop, safeBottom);
   const auto overlay = [&canvas] { return &canvas.DrawList(); };
   const auto screenSize = [&canvas](int w, int h) {

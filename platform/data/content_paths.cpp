@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <system_error>
 
 namespace platform {
@@ -84,6 +85,37 @@ std::string NameProblem(std::string_view name) {
 
 }  // namespace
 
+ContentSearch WithInstalledPlaces(ContentSearch search, std::string_view relativeContent) {
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && program.is_absolute()) {
+    search.besideProgramDir = (program.parent_path() / relativeContent).lexically_normal().string();
+  }
+  // Relative entries are invalid in the XDG lists and ignored, as the desktop ignores them.
+  const auto add = [&search](std::string_view dir) {
+    if (!dir.empty() && dir.front() == '/') {
+      search.dataDirs.push_back((fs::path(dir) / "slimeline" / "content").string());
+    }
+  };
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (dataHome && *dataHome) {
+    add(dataHome);
+  } else if (home && *home) {
+    add(fmt::format("{}/.local/share", home));
+  }
+  const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+  const std::string_view list = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(':', start);
+    if (end == std::string_view::npos) end = list.size();
+    add(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return search;
+}
+
 ContentPaths::ContentPaths(fs::path root) : _root(std::move(root)) {}
 
 std::optional<ContentPaths> ContentPaths::Find(const ContentSearch& search, std::string& error) {
@@ -92,10 +124,18 @@ std::optional<ContentPaths> ContentPaths::Find(const ContentSearch& search, std:
     error = fmt::format("the content folder \"{}\" does not exist", search.explicitDir);
     return std::nullopt;
   }
-  if (IsFolder(search.sourceDir)) return ContentPaths(search.sourceDir);
-  if (IsFolder(search.installDir)) return ContentPaths(search.installDir);
-  error = fmt::format("no content folder found (looked in \"{}\" and \"{}\"); pass --content DIR",
-                      search.sourceDir, search.installDir);
+  std::vector<std::string> places;
+  places.push_back(search.besideProgramDir);
+  places.push_back(search.sourceDir);
+  places.insert(places.end(), search.dataDirs.begin(), search.dataDirs.end());
+  places.push_back(search.installDir);
+  std::string looked;
+  for (const std::string& place : places) {
+    if (place.empty()) continue;
+    if (IsFolder(place)) return ContentPaths(place);
+    looked += fmt::format("{}\"{}\"", looked.empty() ? "" : ", ", place);
+  }
+  error = fmt::format("no content folder found (looked in {}); pass --content DIR", looked);
   return std::nullopt;
 }
 

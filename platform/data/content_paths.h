@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -12,16 +13,29 @@ namespace platform {
 struct ContentSearch {
   std::string explicitDir;  // from --content; when set it must exist, nothing else is tried
   std::string sourceDir;    // the source tree's content/ (runs from a build tree)
-  std::string installDir;   // the installed data folder
+  std::string installDir;   // the installed data folder, as configured at build time
+  // Where an installed copy keeps its content, wherever its prefix was moved: the running
+  // program's folder joined with its way to the data folder (bin/../share/slimeline/content).
+  std::string besideProgramDir;
+  // The desktop's data folders ($XDG_DATA_HOME, then $XDG_DATA_DIRS), each with the game's
+  // content folder below it; tried after the build tree and before `installDir`.
+  std::vector<std::string> dataDirs;
 };
+
+// `search` with the places an installed game looks: beside the running program, then the XDG data
+// folders (read from the environment, with their documented defaults). `relativeContent` is the
+// way from the program's folder to its content ("../share/slimeline/content").
+ContentSearch WithInstalledPlaces(ContentSearch search, std::string_view relativeContent);
 
 // The content folder, and the only way to turn an asset name into a file inside it.
 class ContentPaths {
  public:
   explicit ContentPaths(std::filesystem::path root);
 
-  // The folder to use: `explicitDir` when given, else `sourceDir` when it is a folder, else
-  // `installDir`. nullopt with `error` set when the chosen folder is not there.
+  // The folder to use: `explicitDir` when given, else the first folder that is there of
+  // `besideProgramDir`, `sourceDir`, `dataDirs` and `installDir`. An installed copy comes first so
+  // that it plays its own content even while the tree it was built from is still around. nullopt
+  // with `error` set (naming every place looked in) when none is there.
   static std::optional<ContentPaths> Find(const ContentSearch& search, std::string& error);
 
   const std::filesystem::path& Root() const { return _root; }

@@ -1,8 +1,14 @@
 #include "platform/data/content_paths.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/platform/data/data_test_support.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
@@ -86,6 +92,120 @@ TEST(ContentPaths, FindPrefersExplicitThenSourceThenInstalled) {
   EXPECT_FALSE(ContentPaths::Find({.explicitDir = absent, .sourceDir = present}, error));
   EXPECT_EQ(error, "the content folder \"" + absent + "\" does not exist");
   EXPECT_FALSE(ContentPaths::Find({.sourceDir = absent, .installDir = absent}, error));
+}
+
+TEST(ContentPaths, AnInstalledCopyPlaysItsOwnContentBeforeTheTreeItWasBuiltFrom) {
+  test::TempContent installed;
+  test::TempContent data;
+  const std::string beside = installed.Dir().string();
+  const std::string inData = data.Dir().string();
+  const std::string absent = (installed.Outside() / "missing").string();
+  std::string error;
+
+  auto found = ContentPaths::Find({.sourceDir = inData, .besideProgramDir = beside}, error);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Root(), beside);
+  // Without a copy beside the program: the build tree, then the data folders in their order,
+  // then the folder configured at build time.
+  found = ContentPaths::Find(
+      {.sourceDir = absent, .installDir = beside, .dataDirs = {absent, inData}}, error);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Root(), inData);
+  found = ContentPaths::Find(
+      {.sourceDir = absent, .installDir = beside, .besideProgramDir = absent, .dataDirs = {absent}},
+      error);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Root(), beside);
+  // --content still overrides every one of them.
+  found = ContentPaths::Find({.explicitDir = inData, .besideProgramDir = beside}, error);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Root(), inData);
+
+  EXPECT_FALSE(ContentPaths::Find({.sourceDir = absent + "1",
+                                   .installDir = absent + "3",
+                                   .besideProgramDir = absent + "0",
+                                   .dataDirs = {absent + "2"}},
+                                  error));
+  EXPECT_EQ(error, "no content folder found (looked in \"" + absent + "0\", \"" + absent +
+                       "1\", \"" + absent + "2\", \"" + absent + "3\"); pass --content DIR");
+}
+
+// Sets (or, with nullopt, removes) an environment variable for one test and puts it back after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : _name(name) {
+    if (const char* old = std::getenv(name)) _old = old;
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (_old) {
+      setenv(_name, _old->c_str(), 1);
+    } else {
+      unsetenv(_name);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* _name;
+  std::optional<std::string> _old;
+};
+
+using named_cases::PrintTo;
+
+struct DataDirsCase {
+  const char* name;
+  std::optional<std::string> dataHome;
+  std::optional<std::string> dataDirs;
+  std::vector<std::string> expected;
+};
+
+class InstalledPlaces : public testing::TestWithParam<DataDirsCase> {};
+
+TEST_P(InstalledPlaces, FollowTheDesktopsDataFolders) {
+  const DataDirsCase& c = GetParam();
+  const ScopedEnv home("HOME", "/home/player");
+  const ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
+  const ScopedEnv dataDirs("XDG_DATA_DIRS", c.dataDirs);
+  const ContentSearch search = WithInstalledPlaces({.sourceDir = "/src/content"}, "../share/x");
+  EXPECT_EQ(search.dataDirs, c.expected);
+  EXPECT_EQ(search.sourceDir, "/src/content");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ContentPaths, InstalledPlaces,
+    testing::Values(
+        DataDirsCase{"Defaults",
+                     std::nullopt,
+                     std::nullopt,
+                     {"/home/player/.local/share/slimeline/content",
+                      "/usr/local/share/slimeline/content", "/usr/share/slimeline/content"}},
+        DataDirsCase{"EmptyMeansTheDefault",
+                     "",
+                     "",
+                     {"/home/player/.local/share/slimeline/content",
+                      "/usr/local/share/slimeline/content", "/usr/share/slimeline/content"}},
+        DataDirsCase{
+            "SetInOrder",
+            "/d/home",
+            "/opt/a:/opt/b",
+            {"/d/home/slimeline/content", "/opt/a/slimeline/content", "/opt/b/slimeline/content"}},
+        DataDirsCase{"RelativeAndEmptyEntriesIgnored",
+                     "relative/home",
+                     "::rel:/opt/a:",
+                     {"/opt/a/slimeline/content"}}),
+    named_cases::CaseName{});
+
+TEST(ContentPaths, TheCopyBesideTheProgramIsFoundFromTheRunningProgram) {
+  const ContentSearch search = WithInstalledPlaces({}, "../share/slimeline/content");
+  const fs::path program = fs::read_symlink("/proc/self/exe");
+  EXPECT_EQ(search.besideProgramDir,
+            (program.parent_path().parent_path() / "share/slimeline/content").string());
 }
 
 }  // namespace
