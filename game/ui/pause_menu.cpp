@@ -36,7 +36,8 @@ void PauseMenu::OnDestroyed() {
 void PauseMenu::OnFrame() {
   const platform::Input* input = GetScene().FindSystem<platform::Input>();
   if (!input) return;
-  if (!input->KeyWentDown(platform::Key::Escape) && !input->KeyWentDown(platform::Key::Back))
+  if (!input->KeyWentDown(platform::Key::Escape) && !input->KeyWentDown(platform::Key::Back) &&
+      !input->KeyWentDown(platform::Key::PadB))
     return;
   if (_paused) {
     Resume();

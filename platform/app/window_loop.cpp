@@ -85,6 +85,10 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
     error = std::string("SDL video: ") + SDL_GetError();
     return WindowResult::NoDisplay;
   }
+  // Without controllers the game still plays by touch, mouse and keys.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    LogWarning("app.window.gamepad", "game controllers not available: {}", SDL_GetError());
+  }
   SDL_Window* window = CreateWindow(desc, desc.samples);
   if (!window && desc.samples > 1) window = CreateWindow(desc, 1);
   if (!window) {

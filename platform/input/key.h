@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// The keys that desktop play and the debug tools read. Our own codes: the SDL back end maps its
-// key codes onto these, so that nothing above the back end sees SDL's.
+// The keys (and game controller buttons) that desktop play and the debug tools read. Our own codes:
+// the SDL back end maps its key codes onto these, so that nothing above the back end sees SDL's.
 enum class Key : std::uint8_t {
   Left,
   Right,
@@ -28,6 +28,10 @@ enum class Key : std::uint8_t {
   F4,
   F12,
   Back,  // a phone's Back button
+  // A game controller's face buttons (the d-pad reads as the arrow keys).
+  PadA,
+  PadB,
+  PadStart,
   Count
 };
 

@@ -285,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, PauseAndResume,
     testing::Values(WayCase{"EscapeTwice", false, false, platform::Key::Escape},
                     WayCase{"BackKeyTwice", false, false, platform::Key::Back},
+                    WayCase{"ControllerBTwice", false, false, platform::Key::PadB},
                     WayCase{"PauseButtonThenResumeButton", true, true, platform::Key::Escape},
                     WayCase{"PauseButtonThenEscape", true, false, platform::Key::Escape}),
     named_cases::CaseName{});
