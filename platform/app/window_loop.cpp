@@ -171,6 +171,12 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
           LogWarning("app.window.renderer", "keeping the old renderer: {}", rendererError);
         }
       }
+      if (inputFrame.Current().keys.WentDown(Key::F11)) {
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+          LogWarning("app.window.fullscreen", "cannot switch fullscreen: {}", SDL_GetError());
+        }
+      }
       const InputFrame windowInput = inputFrame.EndFrame();
       const std::optional<RecordedFrame> played =
           desc.playedFrame ? desc.playedFrame() : std::nullopt;

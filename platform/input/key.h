@@ -26,6 +26,7 @@ enum class Key : std::uint8_t {
   F2,
   F3,
   F4,
+  F11,  // fullscreen on and off
   F12,
   Back,  // a phone's Back button
   // A game controller's face buttons (the d-pad reads as the arrow keys).

@@ -48,6 +48,8 @@ std::optional<Key> MapKey(SDL_Keycode code) {
       return Key::F3;
     case SDLK_F4:
       return Key::F4;
+    case SDLK_F11:
+      return Key::F11;
     case SDLK_F12:
       return Key::F12;
     case SDLK_AC_BACK:
