@@ -207,7 +207,8 @@ bool UserControll::JumpTapped() const {
   // A stopped game does not jump, nor does a tap that pressed a button (the pause button).
   if (GetScene().GetClock().Paused()) return false;
   const platform::Input& input = GetScene().System<platform::Input>();
-  if (input.KeyWentDown(platform::Key::Space)) return true;
+  if (input.KeyWentDown(platform::Key::Space) || input.KeyWentDown(platform::Key::PadA))
+    return true;
   if (!input.Pointer().wentDown) return false;
   const platform::Canvas* canvas = GetScene().FindSystem<platform::Canvas>();
   return !canvas || !canvas->PressTakenThisFrame();

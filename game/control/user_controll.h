@@ -32,10 +32,10 @@ class StretchyBody;
 // or, left empty, the runner's own.
 //
 // On the finish it drives the climb instead: the body stands straight up on the stage under the
-// runner, every step met without a jump slices a piece off it, a tap (primary pointer or Space)
-// jumps over a step, and the run is won when the body cannot pay for the next step or reaches
-// the last stage. After the win the body sways in its win posture. The physics step picks the
-// win posture first, then the finish run, then the cut-off piece, then normal steering.
+// runner, every step met without a jump slices a piece off it, a tap (primary pointer, Space or a
+// controller's A) jumps over a step, and the run is won when the body cannot pay for the next step
+// or reaches the last stage. After the win the body sways in its win posture. The physics step
+// picks the win posture first, then the finish run, then the cut-off piece, then normal steering.
 class UserControll final : public platform::Component {
  public:
   bool IsControllable() const { return _isControllable; }

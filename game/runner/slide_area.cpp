@@ -47,6 +47,8 @@ void SlideArea::OnFrame() {
   if (input.KeyHeld(platform::Key::Right)) direction.x += 1.0f;
   if (input.KeyHeld(platform::Key::Up)) direction.y += 1.0f;
   if (input.KeyHeld(platform::Key::Down)) direction.y -= 1.0f;
+  // A stick pushed all the way drags like a held key; keys and stick together drag no faster.
+  direction = glm::clamp(direction + input.Stick(), platform::Vec2(-1.0f), platform::Vec2(1.0f));
   const bool held = direction != platform::Vec2(0.0f);
   if (held && !_keyDragging && onBeginDrag.HasSubscribers()) onBeginDrag.Invoke();
   if (!held && _keyDragging && onEndDrag.HasSubscribers()) onEndDrag.Invoke();

@@ -17,7 +17,7 @@ namespace game {
 // it too, at a fixed pace.
 class SlideArea final : public platform::Component {
  public:
-  // Screen fractions per second that a held arrow key drags.
+  // Screen fractions per second that a held arrow key (or a stick pushed all the way) drags.
   static constexpr float KEY_DRAG_PER_SECOND = 0.6f;
 
   static SlideArea* Default() { return _default.Get(); }

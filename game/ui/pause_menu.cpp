@@ -4,6 +4,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/ui/canvas.h"
 
 namespace game {
 
@@ -36,7 +37,8 @@ void PauseMenu::OnDestroyed() {
 void PauseMenu::OnFrame() {
   const platform::Input* input = GetScene().FindSystem<platform::Input>();
   if (!input) return;
-  if (!input->KeyWentDown(platform::Key::Escape) && !input->KeyWentDown(platform::Key::Back))
+  if (!input->KeyWentDown(platform::Key::Escape) && !input->KeyWentDown(platform::Key::Back) &&
+      !input->KeyWentDown(platform::Key::PadB))
     return;
   if (_paused) {
     Resume();
@@ -52,6 +54,8 @@ void PauseMenu::Pause() {
   _stoppedClock = !clock.Paused();
   clock.SetPaused(true);
   if (Panel* panel = _panel.Get()) panel->ShowPanel();
+  if (auto* canvas = GetScene().FindSystem<platform::Canvas>())
+    canvas->SetFocusedButton(_buttonResume.Get());
 }
 
 void PauseMenu::Resume() {

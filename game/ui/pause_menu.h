@@ -15,8 +15,9 @@ namespace game {
 
 // The pause screen of a run: stops the game clock (and with it the physics, the routines, the
 // tweens of play and the sound) and shows its panel with resume, restart and the settings. Lives
-// on an object that stays active, so that it hears Escape and the Back key, which pause a run
-// and resume it again. Only the in-run state pauses; leaving it (a fail, a restart) resumes.
+// on an object that stays active, so that it hears Escape, the Back key and a controller's B, which
+// pause a run and resume it again. Only the in-run state pauses; leaving it (a fail, a restart)
+// resumes.
 class PauseMenu final : public platform::Component {
  public:
   static PauseMenu* Default() { return _default.Get(); }

@@ -9,6 +9,7 @@
 #include "game/ui/screen_texts.h"
 #include "platform/core/scene.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/canvas.h"
 
 namespace game {
 
@@ -25,6 +26,8 @@ void StartPanel::OnFirstFrame() {
 }
 
 void StartPanel::HandleOnPanelShow() {
+  if (auto* canvas = GetScene().FindSystem<platform::Canvas>())
+    canvas->SetFocusedButton(_buttonStart.Get());
   if (_money) {
     _money->SetText(MoneyText(MoneyManager::GetMoney(GetScene().System<platform::Prefs>())));
   }
@@ -40,6 +43,13 @@ void StartPanel::HandleOnButtonStart() {
 }
 
 void FailPanel::OnFirstFrame() {
+  if (Panel* panel = GetComponent<Panel>()) {
+    panel->onPanelShow.Subscribe(*this, [this] {
+      if (auto* canvas = GetScene().FindSystem<platform::Canvas>()) {
+        canvas->SetFocusedButton(_buttonRestart.Get());
+      }
+    });
+  }
   if (_buttonRestart) {
     _buttonRestart->onClick.Subscribe(*this, [this] { HandleOnButtonRestart(); });
   }

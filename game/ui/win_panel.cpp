@@ -20,6 +20,7 @@
 #include "platform/core/scene.h"
 #include "platform/prefs/prefs.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 
@@ -179,6 +180,8 @@ void WinPanel::LaunchCoin(int index, int animMoney, int step) {
 
 void WinPanel::FadeInButtonNext() {
   if (!_buttonNext) return;
+  if (auto* canvas = GetScene().FindSystem<platform::Canvas>())
+    canvas->SetFocusedButton(_buttonNext.Get());
   platform::Tweens& tweens = GetScene().System<platform::Tweens>();
   if (auto* image = _buttonNext->GetComponent<platform::Image>()) {
     tweens

@@ -85,6 +85,10 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
     error = std::string("SDL video: ") + SDL_GetError();
     return WindowResult::NoDisplay;
   }
+  // Without controllers the game still plays by touch, mouse and keys.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    LogWarning("app.window.gamepad", "game controllers not available: {}", SDL_GetError());
+  }
   SDL_Window* window = CreateWindow(desc, desc.samples);
   if (!window && desc.samples > 1) window = CreateWindow(desc, 1);
   if (!window) {
@@ -165,6 +169,12 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
           renderer = std::move(fresh);
         } else {
           LogWarning("app.window.renderer", "keeping the old renderer: {}", rendererError);
+        }
+      }
+      if (inputFrame.Current().keys.WentDown(Key::F11)) {
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+          LogWarning("app.window.fullscreen", "cannot switch fullscreen: {}", SDL_GetError());
         }
       }
       const InputFrame windowInput = inputFrame.EndFrame();

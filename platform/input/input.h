@@ -30,6 +30,8 @@ struct PointerState {
 struct InputFrame {
   PointerState pointer;
   KeyboardState keys;
+  // A game controller's left stick past its dead zone: x to the right, y up, each in [-1, 1].
+  Vec2 stick{0.0f};
 
   bool operator==(const InputFrame&) const = default;
 };
@@ -69,10 +71,16 @@ class Input : public SceneSystem {
   bool KeyWentDown(Key key) const { return Keys().WentDown(key); }
   bool KeyWentUp(Key key) const { return Keys().WentUp(key); }
 
-  InputFrame Frame() const { return {Pointer(), Keys()}; }
+  Vec2 Stick() const {
+    Settle();
+    return _stick;
+  }
+
+  InputFrame Frame() const { return {Pointer(), Keys(), Stick()}; }
   void SetFrame(const InputFrame& frame) {
     _pointer = frame.pointer;
     _keys = frame.keys;
+    _stick = frame.stick;
   }
 
   // While a source is attached it replaces whatever was set, once per frame. nullptr detaches it;
@@ -97,6 +105,7 @@ class Input : public SceneSystem {
     const InputFrame frame = _source->FrameAt(clock.TimeAsDouble());
     _pointer = frame.pointer;
     _keys = frame.keys;
+    _stick = frame.stick;
   }
 
   Scene& _scene;
@@ -104,6 +113,7 @@ class Input : public SceneSystem {
   // Written by Settle, which const readers may call: the frame's state is fixed at its first read.
   mutable PointerState _pointer;
   mutable KeyboardState _keys;
+  mutable Vec2 _stick{0.0f};
   mutable long _settledFrame = -1;
 };
 

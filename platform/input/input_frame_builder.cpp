@@ -1,6 +1,18 @@
 #include "platform/input/input_frame_builder.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
+
+Vec2 StickPastDeadZone(Vec2 raw) {
+  const Vec2 clamped = glm::clamp(raw, Vec2(-1.0f), Vec2(1.0f));
+  const float length = glm::length(clamped);
+  if (!(length > STICK_DEAD_ZONE)) return Vec2(0.0f);
+  // A square stick's corner reaches past 1: full push is full push in every direction.
+  const float reach = std::min((length - STICK_DEAD_ZONE) / (1.0f - STICK_DEAD_ZONE), 1.0f);
+  return clamped * (reach / length);
+}
 
 void InputFrameBuilder::MouseDown(Vec2 position) {
   _mouseInside = true;
@@ -59,7 +71,32 @@ void InputFrameBuilder::KeyUp(Key key) {
   _frame.keys.wentUp |= bit;
 }
 
+void InputFrameBuilder::StickMoved(StickAxis axis, float value) {
+  // A broken driver's NaN must not steer the body anywhere.
+  const float safe = std::isfinite(value) ? value : 0.0f;
+  (axis == StickAxis::X ? _rawStick.x : _rawStick.y) = safe;
+  _frame.stick = StickPastDeadZone(_rawStick);
+}
+
+void InputFrameBuilder::PadButtonDown(Key key) {
+  _padHeld |= KeyboardState::Bit(key);
+  KeyDown(key);
+}
+
+void InputFrameBuilder::PadButtonUp(Key key) {
+  if (!(_padHeld & KeyboardState::Bit(key))) return;
+  _padHeld &= ~KeyboardState::Bit(key);
+  KeyUp(key);
+}
+
+void InputFrameBuilder::PadLost() {
+  for (int i = 0; i < KEY_COUNT; ++i) PadButtonUp(static_cast<Key>(i));
+  _rawStick = Vec2(0.0f);
+  _frame.stick = Vec2(0.0f);
+}
+
 void InputFrameBuilder::ReleaseAll() {
+  PadLost();
   if (_owner != Owner::None) {
     Release(_frame.pointer.position);
     if (_owner == Owner::Touch) _touchLiftedThisFrame = true;

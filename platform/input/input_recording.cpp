@@ -235,6 +235,7 @@ std::string FormatRecordedFrame(const RecordedFrame& frame) {
     if (k.wentUp) keys["wentUp"] = KeyList(k.wentUp);
     line["keys"] = std::move(keys);
   }
+  if (frame.input.stick != Vec2(0.0f)) line["stick"] = ToJson(frame.input.stick);
   if (frame.state) line["state"] = StateText(*frame.state);
   return line.dump();
 }
@@ -256,7 +257,8 @@ std::optional<RecordedFrame> ParseRecordedFrame(const std::string& line, std::st
     error = "expected a frame object {\"dt\": seconds, ...}";
     return std::nullopt;
   }
-  if (!RejectUnknown(object, {"dt", "pointer", "keys", "state"}, "", error)) return std::nullopt;
+  if (!RejectUnknown(object, {"dt", "pointer", "keys", "stick", "state"}, "", error))
+    return std::nullopt;
   RecordedFrame frame;
   const auto dt = object.find("dt");
   if (dt == object.end() || !dt->is_number() || !std::isfinite(dt->get<double>()) ||
@@ -295,6 +297,12 @@ std::optional<RecordedFrame> ParseRecordedFrame(const std::string& line, std::st
         !ReadKeys(*keys, "wentUp", "/keys", k.wentUp, error)) {
       return std::nullopt;
     }
+  }
+  if (!ReadVec2(object, "stick", "", frame.input.stick, error)) return std::nullopt;
+  // Past full push a replay would steer faster than any hand could.
+  if (glm::any(glm::greaterThan(glm::abs(frame.input.stick), Vec2(1.0f)))) {
+    error = "/stick: expected each axis from -1 to 1";
+    return std::nullopt;
   }
   if (!ReadState(object, frame, error)) return std::nullopt;
   return frame;

@@ -6,8 +6,8 @@ namespace platform {
 
 namespace {
 constexpr std::array<std::string_view, KEY_COUNT> KEY_NAMES{
-    "Left",   "Right", "Up", "Down", "A",  "D",  "W",  "S",   "Space", "Enter",
-    "Escape", "R",     "P",  "F1",   "F2", "F3", "F4", "F12", "Back"};
+    "Left", "Right", "Up", "Down", "A",  "D",   "W",   "S",    "Space", "Enter", "Escape",  "R",
+    "P",    "F1",    "F2", "F3",   "F4", "F11", "F12", "Back", "PadA",  "PadB",  "PadStart"};
 }  // namespace
 
 std::string_view KeyName(Key key) {

@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// The keys that desktop play and the debug tools read. Our own codes: the SDL back end maps its
-// key codes onto these, so that nothing above the back end sees SDL's.
+// The keys (and game controller buttons) that desktop play and the debug tools read. Our own codes:
+// the SDL back end maps its key codes onto these, so that nothing above the back end sees SDL's.
 enum class Key : std::uint8_t {
   Left,
   Right,
@@ -26,8 +26,13 @@ enum class Key : std::uint8_t {
   F2,
   F3,
   F4,
+  F11,  // fullscreen on and off
   F12,
   Back,  // a phone's Back button
+  // A game controller's face buttons (the d-pad reads as the arrow keys).
+  PadA,
+  PadB,
+  PadStart,
   Count
 };
 

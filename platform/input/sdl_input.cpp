@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <optional>
+
+#include "platform/core/log.h"
 
 namespace platform {
 
@@ -45,6 +48,8 @@ std::optional<Key> MapKey(SDL_Keycode code) {
       return Key::F3;
     case SDLK_F4:
       return Key::F4;
+    case SDLK_F11:
+      return Key::F11;
     case SDLK_F12:
       return Key::F12;
     case SDLK_AC_BACK:
@@ -53,6 +58,30 @@ std::optional<Key> MapKey(SDL_Keycode code) {
       return std::nullopt;
   }
 }
+
+std::optional<Key> MapPadButton(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return Key::PadA;
+    case SDL_CONTROLLER_BUTTON_B:
+      return Key::PadB;
+    case SDL_CONTROLLER_BUTTON_START:
+      return Key::PadStart;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return Key::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return Key::Down;
+    default:
+      return std::nullopt;
+  }
+}
+
+// SDL's axes run from -32768 to 32767 with +y down.
+float AxisValue(Sint16 value) { return std::max(static_cast<float>(value) / 32767.0f, -1.0f); }
 
 Vec2 MouseToPixels(int x, int y, const WindowMetrics& metrics) {
   Vec2 scale(1.0f);
@@ -113,6 +142,40 @@ void FeedSdlEvent(InputFrameBuilder& builder, const void* sdlEvent, const Window
           builder.KeyUp(*key);
         }
       }
+      return;
+    case SDL_CONTROLLERAXISMOTION:
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        builder.StickMoved(StickAxis::X, AxisValue(e.caxis.value));
+      } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        builder.StickMoved(StickAxis::Y, -AxisValue(e.caxis.value));
+      }
+      return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (const auto key = MapPadButton(e.cbutton.button)) {
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+          builder.PadButtonDown(*key);
+        } else {
+          builder.PadButtonUp(*key);
+        }
+      }
+      return;
+    case SDL_CONTROLLERDEVICEADDED:
+      // Sent for the controllers present at start too: one path for plugged in now and before.
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+        LogInfo("input.gamepad.added", "game controller \"{}\" connected",
+                SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed");
+      } else {
+        LogWarning("input.gamepad.open", "cannot open game controller {}: {}", e.cdevice.which,
+                   SDL_GetError());
+      }
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
+        SDL_GameControllerClose(pad);
+      }
+      LogInfo("input.gamepad.removed", "game controller disconnected");
+      builder.PadLost();
       return;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_LEAVE) builder.MouseLeft();

@@ -16,7 +16,9 @@ struct WindowMetrics {
 // header) to the builder. The window loop calls it for every event it polls, then ends the frame
 // with InputFrameBuilder::EndFrame. Events that are not input are ignored, and so are the mouse
 // events that SDL makes up from touches (and the touches it makes up from the mouse), so a tap
-// counts once. Losing focus releases everything.
+// counts once. Losing focus releases everything. Game controllers are opened as SDL announces
+// them (at start and when plugged in later) and closed when unplugged; this needs SDL's game
+// controller subsystem initialised.
 //
 //   while (SDL_PollEvent(&event)) FeedSdlEvent(builder, &event, metrics);
 //   input.SetFrame(builder.EndFrame());

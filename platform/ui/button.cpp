@@ -26,6 +26,12 @@ void Button::OnPointerUp(const PointerEvent& /*event*/, bool over) {
   if (wasPressed && over && _interactable && Canvas::IsInteractable(Owner())) onClick.Invoke();
 }
 
+bool Button::Click() {
+  if (!Enabled() || !_interactable || !Canvas::IsInteractable(Owner())) return false;
+  onClick.Invoke();
+  return true;
+}
+
 void Button::OnFrame() {
   const bool interactable = _interactable && Canvas::IsInteractable(Owner());
   if (!interactable) _pressed = false;

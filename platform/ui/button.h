@@ -27,6 +27,10 @@ class Button final : public Component, public PressHandler {
 
   bool Interactable() const { return _interactable; }
   void SetInteractable(bool interactable) { _interactable = interactable; }
+  // Pressed without the pointer (Enter, a controller's A): raises onClick when interactable, as
+  // a tap would. True when it did.
+  bool Click();
+
   // Held down with the pointer over it.
   bool Pressed() const { return _pressed && _pointerOver; }
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/object.h"
 #include "platform/input/input.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/draw_builder.h"
 #include "platform/ui/graphic.h"
@@ -275,9 +276,19 @@ void Canvas::Release(Vec2 position, bool cancelled) {
   _dragTarget.Reset();
 }
 
+void Canvas::SetFocusedButton(Button* button) { _focusedButton = button; }
+
+Button* Canvas::FocusedButton() const { return static_cast<Button*>(_focusedButton.Get()); }
+
 void Canvas::EarlyFrame(float /*deltaSeconds*/) {
   const Input* input = _scene.FindSystem<Input>();
   if (!input) return;
+  if (input->KeyWentDown(Key::Enter) || input->KeyWentDown(Key::PadA) ||
+      input->KeyWentDown(Key::PadStart)) {
+    Button* focused = FocusedButton();
+    // Taken like a tap on it: the same press does not also jump.
+    if (focused && focused->Click()) _pressTakenFrame = _scene.GetClock().FrameCount();
+  }
   const PointerState& pointer = input->Pointer();
   if (!_pressed && !pointer.wentDown) return;
   UpdateLayout();

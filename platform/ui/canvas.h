@@ -12,6 +12,7 @@
 
 namespace platform {
 
+class Button;
 class DrawBuilder;
 class Graphic;
 struct UiResources;
@@ -88,6 +89,11 @@ class Canvas final : public SceneSystem {
   // Active, and no canvas group on it or above it switches interaction off.
   static bool IsInteractable(const Object& object);
 
+  // The screen's main button, which Enter and a controller's A or Start press. A screen sets it
+  // when it shows; a hidden or disabled one is never pressed, so a stale focus does nothing.
+  void SetFocusedButton(Button* button);
+  Button* FocusedButton() const;
+
   // This frame's press landed on something pressable (a button): it is the button's, and the
   // game should not also read it as a tap on the world.
   bool PressTakenThisFrame() const;
@@ -155,6 +161,7 @@ class Canvas final : public SceneSystem {
   Ref<Component> _dragTarget;
   bool _pressed = false;
   long _pressTakenFrame = -1;
+  Ref<Component> _focusedButton;
   bool _dragging = false;
   Vec2 _pressPosition{0.0f};
   Vec2 _lastDragPosition{0.0f};

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -58,10 +59,14 @@ class ScriptedTaps final : public platform::InputSource {
  public:
   std::function<bool()> when;
   platform::Vec2 at{270.0f, 600.0f};
+  // Pressed instead of tapping, when set.
+  std::optional<platform::Key> key;
 
   platform::InputFrame FrameAt(double) override {
     platform::InputFrame frame;
-    if (when && when()) {
+    if (key && when && when()) {
+      frame.keys.wentDown = frame.keys.wentUp = platform::KeyboardState::Bit(*key);
+    } else if (when && when()) {
       frame.pointer = {.present = true,
                        .down = false,
                        .wentDown = true,
@@ -374,6 +379,30 @@ TEST_F(FinishRun, ASecondTapMidJumpDoesNothing) {
   // One jump of half a second, not one renewed by the later taps.
   EXPECT_NEAR(reported[1].first - reported[0].first, 0.5f, 0.05f);
 }
+
+struct JumpCase {
+  const char* name;
+  std::optional<platform::Key> key;  // a tap on the road when empty
+  bool jumps;
+};
+
+class FinishJumpInput : public FinishRun, public testing::WithParamInterface<JumpCase> {};
+
+TEST_P(FinishJumpInput, JumpsOnATapSpaceOrAControllersA) {
+  ReachTheFinish(3.0f);
+  _taps->key = GetParam().key;
+  TapAt({Scene().GetClock().FrameCount() + 2});
+  Steps(6);
+  EXPECT_EQ(Controller().IsJumping(), GetParam().jumps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, FinishJumpInput,
+                         testing::Values(JumpCase{"TapOnTheRoad", std::nullopt, true},
+                                         JumpCase{"Space", platform::Key::Space, true},
+                                         JumpCase{"ControllerA", platform::Key::PadA, true},
+                                         JumpCase{"EnterPressesButtonsOnly", platform::Key::Enter,
+                                                  false}),
+                         named_cases::CaseName{});
 
 // The pause screen's buttons sit over the game: a tap on the pause button during the finish
 // pauses the run and a tap on resume resumes it, and neither is also a jump.

@@ -285,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, PauseAndResume,
     testing::Values(WayCase{"EscapeTwice", false, false, platform::Key::Escape},
                     WayCase{"BackKeyTwice", false, false, platform::Key::Back},
+                    WayCase{"ControllerBTwice", false, false, platform::Key::PadB},
                     WayCase{"PauseButtonThenResumeButton", true, true, platform::Key::Escape},
                     WayCase{"PauseButtonThenEscape", true, false, platform::Key::Escape}),
     named_cases::CaseName{});
@@ -314,6 +315,49 @@ INSTANTIATE_TEST_SUITE_P(States, EscapeOutsideARun,
                                          StateCase{"Win", State::Win},
                                          StateCase{"Fail", State::Fail}),
                          named_cases::CaseName{});
+
+struct ConfirmCase {
+  const char* name;
+  platform::Key key;
+};
+
+class ConfirmKey : public testing::TestWithParam<ConfirmCase> {};
+
+// The key presses each screen's main button: PLAY on the start screen, RESUME on the pause one.
+TEST_P(ConfirmKey, PressesTheScreensMainButton) {
+  Game game;
+  ASSERT_TRUE(game.Opened());
+  auto hands = std::make_unique<PlayWithPauses>(std::nullopt);
+  PlayWithPauses& press = *hands;
+  game.Scene().System<platform::Input>().SetSource(std::move(hands));
+  game.Frames(10);
+  press.PressAt(game.Frame() + 2, GetParam().key);
+  game.Frames(30);
+  ASSERT_EQ(game.Ui().CurentState(), State::Process);
+  press.PressAt(game.Frame() + 2, platform::Key::Escape);
+  game.Frames(30);
+  ASSERT_TRUE(game.Menu().IsPaused());
+  press.PressAt(game.Frame() + 2, GetParam().key);
+  game.Frames(30);
+  EXPECT_FALSE(game.Menu().IsPaused());
+  EXPECT_FALSE(game.Scene().GetClock().Paused());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ConfirmKey,
+                         testing::Values(ConfirmCase{"Enter", platform::Key::Enter},
+                                         ConfirmCase{"ControllerA", platform::Key::PadA},
+                                         ConfirmCase{"ControllerStart", platform::Key::PadStart}),
+                         named_cases::CaseName{});
+
+TEST(ConfirmKey, SpaceDoesNotPressPlay) {
+  Game game;
+  ASSERT_TRUE(game.Opened());
+  auto hands = std::make_unique<PlayWithPauses>(std::nullopt);
+  hands->PressAt(12, platform::Key::Space);
+  game.Scene().System<platform::Input>().SetSource(std::move(hands));
+  game.Frames(40);
+  EXPECT_EQ(game.Ui().CurentState(), State::Start);
+}
 
 // A finger held on the road when the game pauses goes on dragging under the pause screen (the
 // canvas keeps the drag where it began): it steers nothing, then or once the run resumes, so the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace platform {
 namespace {
 
@@ -160,6 +162,29 @@ TEST(InputFrameBuilder, LosingFocusReleasesThePointerAndEveryKey) {
 
   builder.MouseUp({40, 50});
   EXPECT_FALSE(builder.EndFrame().pointer.wentUp) << "the late release is not a second one";
+}
+
+TEST(InputFrameBuilder, UnpluggingAControllerReleasesWhatItHeldAndNoKeyboardKey) {
+  InputFrameBuilder builder;
+  builder.KeyDown(Key::Left);
+  builder.PadButtonDown(Key::Right);
+  builder.PadButtonDown(Key::PadA);
+  builder.StickMoved(StickAxis::X, 1.0f);
+  EXPECT_EQ(builder.EndFrame().stick, Vec2(1, 0));
+
+  builder.PadLost();
+  const InputFrame f = builder.EndFrame();
+  EXPECT_TRUE(f.keys.Held(Key::Left)) << "the keyboard's key is still held";
+  EXPECT_TRUE(f.keys.WentUp(Key::Right));
+  EXPECT_TRUE(f.keys.WentUp(Key::PadA));
+  EXPECT_EQ(f.stick, Vec2(0));
+}
+
+TEST(InputFrameBuilder, AStickReadingThatIsNotANumberCentresIt) {
+  InputFrameBuilder builder;
+  builder.StickMoved(StickAxis::Y, 1.0f);
+  builder.StickMoved(StickAxis::X, std::nanf(""));
+  EXPECT_EQ(builder.EndFrame().stick, Vec2(0, 1));
 }
 
 TEST(KeyNames, RoundTripEveryKey) {

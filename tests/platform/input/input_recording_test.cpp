@@ -106,6 +106,7 @@ TEST(InputRecording, AFrameLineRoundTripsExactly) {
                          .delta = {-1.0f / 3.0f, 2.5e-7f}};
   frame.input.keys.held = KeyboardState::Bit(Key::Left) | KeyboardState::Bit(Key::F12);
   frame.input.keys.wentUp = KeyboardState::Bit(Key::Space);
+  frame.input.stick = {-1.0f, 0.3f};
   std::string error;
   const auto parsed = ParseRecordedFrame(FormatRecordedFrame(frame), error);
   ASSERT_TRUE(parsed) << error;
@@ -153,6 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"HeaderUnknownField",
                 "{\"format\":\"slimeline-input\",\"version\":2,\"levle\":1}\n",
                 ":1: /levle: unknown field"},
+        BadFile{"StickPastFullPush",
+                "{\"format\":\"slimeline-input\",\"version\":2}\n"
+                "{\"dt\":0.1,\"stick\":[0,1.5]}\n",
+                ":2: /stick: expected each axis from -1 to 1"},
+        BadFile{"StickNotAPair",
+                "{\"format\":\"slimeline-input\",\"version\":2}\n"
+                "{\"dt\":0.1,\"stick\":[0.5]}\n",
+                ":2: /stick: expected an array of two numbers"},
         BadFile{"StateNotHex",
                 "{\"format\":\"slimeline-input\",\"version\":2}\n"
                 "{\"dt\":0.1,\"state\":\"00000000000000zz\"}\n",

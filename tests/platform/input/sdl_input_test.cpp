@@ -46,6 +46,13 @@ SDL_Event KeyEvent(Uint32 type, SDL_Keycode code, Uint8 repeat = 0) {
   return e;
 }
 
+TEST(SdlInput, F11ReadsAsItsOwnKey) {
+  InputFrameBuilder builder;
+  const SDL_Event down = KeyEvent(SDL_KEYDOWN, SDLK_F11);
+  FeedSdlEvent(builder, &down, HIGH_DPI);
+  EXPECT_TRUE(builder.EndFrame().keys.WentDown(Key::F11));
+}
+
 TEST(SdlInput, TouchesAreScaledFromNormalisedToDrawablePixels) {
   InputFrameBuilder builder;
   const SDL_Event down = Finger(SDL_FINGERDOWN, 3, 0.5f, 0.25f);
