@@ -167,7 +167,7 @@ void ShadeTheEdges(platform::ImageData& image) {
                       4];
       for (int channel = 0; channel < 3; ++channel) {
         pixel[channel] =
-            static_cast<std::uint8_t>(static_cast<float>(pixel[channel]) * keep + 0.5f);
+            static_cast<std::uint8_t>(std::lround(static_cast<float>(pixel[channel]) * keep));
       }
     }
   }
