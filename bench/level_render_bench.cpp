@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "bench/alloc_counter.h"
@@ -18,6 +21,30 @@
 
 namespace {
 
+// An off-screen GL context and a renderer of the given size on it; skips the benchmark (and
+// gives nothing) when the machine has no GL.
+struct OffscreenTarget {
+  std::unique_ptr<platform::OffscreenContext> context;
+  std::unique_ptr<platform::Renderer> renderer;
+};
+
+std::optional<OffscreenTarget> OpenOffscreen(benchmark::State& state, int width, int height,
+                                             int samples) {
+  std::string error;
+  OffscreenTarget target{.context = platform::OffscreenContext::Create(error)};
+  if (!target.context) {
+    state.SkipWithError(("no off-screen GL context: " + error).c_str());
+    return std::nullopt;
+  }
+  target.renderer =
+      platform::CreateGlRenderer({.width = width, .height = height, .samples = samples}, error);
+  if (!target.renderer) {
+    state.SkipWithError(error.c_str());
+    return std::nullopt;
+  }
+  return target;
+}
+
 using Clock = std::chrono::steady_clock;
 
 // The shipped level whose road opens on a ring of orbiting barriers (level 8).
@@ -33,18 +60,10 @@ void BM_RenderLevelRing(benchmark::State& state) {
   platform::SetConsoleLogging(false);
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
-  std::string error;
-  auto context = platform::OffscreenContext::Create(error);
-  if (!context) {
-    state.SkipWithError(("no off-screen GL context: " + error).c_str());
-    return;
-  }
-  auto renderer = platform::CreateGlRenderer(
-      {.width = width, .height = height, .samples = static_cast<int>(state.range(2))}, error);
-  if (!renderer) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  std::optional<OffscreenTarget> target =
+      OpenOffscreen(state, width, height, static_cast<int>(state.range(2)));
+  if (!target) return;
+  platform::Renderer* renderer = target->renderer.get();
   auto session = game::GameSession::Open(
       {.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR}, .keepPrefsInMemory = true});
   game::LevelManager* levels = session ? game::LevelManager::Default() : nullptr;
@@ -99,18 +118,9 @@ void BM_RenderLevelBursts(benchmark::State& state) {
   platform::SetConsoleLogging(false);
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
-  std::string error;
-  auto context = platform::OffscreenContext::Create(error);
-  if (!context) {
-    state.SkipWithError(("no off-screen GL context: " + error).c_str());
-    return;
-  }
-  auto renderer =
-      platform::CreateGlRenderer({.width = width, .height = height, .samples = 1}, error);
-  if (!renderer) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  std::optional<OffscreenTarget> target = OpenOffscreen(state, width, height, 1);
+  if (!target) return;
+  platform::Renderer* renderer = target->renderer.get();
   auto session = game::GameSession::Open(
       {.content = {.sourceDir = SLIMELINE_SOURCE_CONTENT_DIR}, .keepPrefsInMemory = true});
   game::LevelManager* levels = session ? game::LevelManager::Default() : nullptr;
