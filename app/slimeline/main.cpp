@@ -142,7 +142,7 @@ int Run(int argc, char** argv) {
                            levels ? levels->Levels.size() : 0);
         return 2;
       }
-      levels->SelectLevel(*level, false);
+      levels->PlayLevelAt(*level);
     }
   }
 
