@@ -27,6 +27,9 @@ namespace {
 // A longer frame (a breakpoint, a dragged window) advances the game by this much at most.
 constexpr double MAX_FRAME_SECONDS = 0.25;
 
+// SDL's "centred" position, which it spells as an unsigned bit pattern.
+constexpr int CENTRED = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+
 // The window icon: a green slime drop with a highlight, drawn here so that no file is needed.
 SDL_Surface* MakeIcon(std::vector<std::uint32_t>& pixels) {
   constexpr int SIZE = 64;
@@ -63,8 +66,8 @@ SDL_Window* CreateWindow(const WindowDesc& desc, const WindowPlacement& placemen
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const int x = placement.at ? placement.at->x : SDL_WINDOWPOS_CENTERED;
-  const int y = placement.at ? placement.at->y : SDL_WINDOWPOS_CENTERED;
+  const int x = placement.at ? placement.at->x : CENTRED;
+  const int y = placement.at ? placement.at->y : CENTRED;
   return SDL_CreateWindow(desc.title.c_str(), x, y, placement.size.width, placement.size.height,
                           flags);
 }
@@ -114,7 +117,7 @@ void ToggleFullscreen(SDL_Window* window, const std::optional<WindowRect>& plain
   } else {
     // Started fullscreen: the window it never was is the size it was asked to be, centred.
     SDL_SetWindowSize(window, opened.width, opened.height);
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowPosition(window, CENTRED, CENTRED);
   }
 }
 

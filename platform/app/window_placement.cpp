@@ -17,8 +17,8 @@ std::optional<int> ReadField(Prefs& prefs, std::string_view key, int lowest, int
   const int value = prefs.GetInt(key);
   if (value >= lowest && value <= highest) return value;
   const std::string file = prefs.FilePath().empty() ? "prefs" : prefs.FilePath().string();
-  LogWarning("prefs.window", "{}: {} {}: expected {}; dropped it, the window opens as new", file,
-             key, value, expected);
+  LogWarning("prefs.window", "{}: {} {}: expected {}; dropped it and kept the rest", file, key,
+             value, expected);
   prefs.DeleteKey(key);
   return std::nullopt;
 }
