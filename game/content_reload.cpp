@@ -117,6 +117,7 @@ bool HotReload::Reload() {
   }
   const LevelManager* levels = LevelManager::Default();
   const int level = levels ? levels->CurrentLevelIndex : 0;
+  const bool numberedByPlace = levels && levels->NumberedByPlace();
   // The old game goes first: its quit hooks and its tear-down save what it holds, and the new one
   // reads that and becomes the game's Default instances.
   _session->GetScene().Quit();
@@ -132,7 +133,12 @@ bool HotReload::Reload() {
     KeepAsLastGood();
   }
   if (LevelManager* now = LevelManager::Default()) {
-    now->SelectLevel(level < static_cast<int>(now->Levels.size()) ? level : 0, false);
+    const int kept = level < static_cast<int>(now->Levels.size()) ? level : 0;
+    if (numberedByPlace) {
+      now->PlayLevelAt(kept);
+    } else {
+      now->SelectLevel(kept, false);
+    }
   }
   platform::ShowProblems(GetScene(), _problems);
   ++_reloads;

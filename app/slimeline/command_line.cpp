@@ -100,8 +100,9 @@ void AddFlags(CLI::App& cli, CommandLine& values) {
   cli.add_flag("--fps", values.session.showFps,
                "Show the frames drawn in the last second in the bottom-right corner (the debug "
                "keys show it too)");
-  cli.add_option("--size", values.size, "Window or screenshot size in pixels, WIDTHxHEIGHT")
-      ->check([](const std::string& text) { return app::CheckSize(text, SIZE_HIGHEST); });
+  values.sizeOption =
+      cli.add_option("--size", values.size, "Window or screenshot size in pixels, WIDTHxHEIGHT")
+          ->check([](const std::string& text) { return app::CheckSize(text, SIZE_HIGHEST); });
   cli.add_option("--safe-area", values.safeArea,
                  "Pixels kept clear at the top (a notch) and bottom (a home bar): TOP,BOTTOM")
       ->check([](const std::string& text) {

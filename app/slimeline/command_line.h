@@ -35,6 +35,7 @@ struct CommandLine {
   // Whether the player gave these, as their defaults depend on other flags.
   CLI::Option* secondsOption = nullptr;
   CLI::Option* seedOption = nullptr;
+  CLI::Option* sizeOption = nullptr;
 };
 
 inline constexpr int SIZE_HIGHEST = 16384;

@@ -91,6 +91,8 @@ int Run(int argc, char** argv) {
   const app::PixelSize pixels =
       app::ReadSize(flags.size, app::SIZE_HIGHEST).value_or(app::PixelSize{540, 960});
   int width = pixels.width, height = pixels.height;
+  // A replay's window is the recorded screen, whatever was saved.
+  const bool sizeGiven = flags.sizeOption->count() > 0 || !replayPath.empty();
   const double autoplaySeconds = flags.secondsOption->count() > 0 ? seconds : 300.0;
 
   const bool windowed = !headless && !autoplay && screenshot.empty();
@@ -140,7 +142,7 @@ int Run(int argc, char** argv) {
                            levels ? levels->Levels.size() : 0);
         return 2;
       }
-      levels->SelectLevel(*level, false);
+      levels->PlayLevelAt(*level);
     }
   }
 
@@ -217,6 +219,7 @@ int Run(int argc, char** argv) {
                             .height = height,
                             .fullscreen = fullscreen,
                             .vsync = !noVsync,
+                            .sizeGiven = sizeGiven,
                             .safeTop = safeTop,
                             .safeBottom = safeBottom});
   }
@@ -245,7 +248,9 @@ int Run(int argc, char** argv) {
                               .fullscreen = fullscreen,
                               .vsync = !noVsync,
                               .overlay = overlay,
-                              .screenSize = screenSize};
+                              .screenSize = screenSize,
+                              .rememberPlacement = demo.empty(),
+                              .sizeGiven = sizeGiven};
   if (windowReplay) {
     window.playedFrame = [&] { return windowReplay->NextFrame(); };
     window.afterFrame = [&](platform::Scene& played) { windowReplay->AfterFrame(played); };

@@ -55,7 +55,9 @@ int RunWatched(std::unique_ptr<game::GameSession> session,
          if (!reload.BetweenFrames(seconds)) return nullptr;
          prepare(reload.GetScene());
          return &reload.GetScene();
-       }},
+       },
+       .rememberPlacement = true,
+       .sizeGiven = run.sizeGiven},
       error);
   switch (result) {
     case platform::WindowResult::Closed:

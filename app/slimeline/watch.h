@@ -13,6 +13,7 @@ struct WatchedRun {
   int height = 960;
   bool fullscreen = false;
   bool vsync = true;
+  bool sizeGiven = false;  // --size: wins over the window's saved size
   float safeTop = 0.0f;
   float safeBottom = 0.0f;
 };

@@ -47,7 +47,14 @@ int LevelManager::PassedCount() const {
   return std::max(GetScene().System<platform::Prefs>().GetInt(PREFS_KEY_LEVEL_ID), 0);
 }
 
-int LevelManager::CurrentLevelCount() const { return StepSaturated(PassedCount(), 1); }
+int LevelManager::CurrentLevelCount() const {
+  return StepSaturated(_numberedByPlace ? CurrentLevelIndex : PassedCount(), 1);
+}
+
+void LevelManager::PlayLevelAt(int levelIndex) {
+  _numberedByPlace = true;
+  SelectLevel(levelIndex, false);
+}
 
 bool LevelManager::HasTemplate(int index) const {
   return index >= 0 && index < static_cast<int>(Levels.size()) && Levels[index].LevelPrefab.Get();

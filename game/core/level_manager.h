@@ -34,12 +34,18 @@ class LevelManager final : public platform::Component {
   int CurrentLevelIndex = 0;
   std::vector<Level> Levels;
 
-  // The 1-based number of the level being played. The stored counter may have been edited up to
-  // the largest int: the number then stays there, as does the counter when it moves on.
+  // The 1-based number of the level being played: the stored counter of levels passed, plus one,
+  // or its place in the list once PlayLevelAt chose it. The stored counter may have been edited
+  // up to the largest int: the number then stays there, as does the counter when it moves on.
   int CurrentLevelCount() const;
 
   // Puts the level at `levelIndex` in the scene; with `indexCheck` the index is corrected first.
   void SelectLevel(int levelIndex, bool indexCheck);
+  // Plays the level at `levelIndex` as if the player's progress had come to it (--level): from
+  // now on a level is numbered by its place in the list, whatever the stored counter says, and
+  // the counter is left as it is.
+  void PlayLevelAt(int levelIndex);
+  bool NumberedByPlace() const { return _numberedByPlace; }
   void NextLevel();
   void RestartLevel();
   void PrevLevel();
@@ -61,6 +67,7 @@ class LevelManager final : public platform::Component {
   void StoreLastIndex();
 
   static inline platform::Ref<LevelManager> _default;
+  bool _numberedByPlace = false;
 };
 
 }  // namespace game

@@ -37,8 +37,13 @@ void PauseMenu::OnDestroyed() {
 void PauseMenu::OnFrame() {
   const platform::Input* input = GetScene().FindSystem<platform::Input>();
   if (!input) return;
-  if (!input->KeyWentDown(platform::Key::Escape) && !input->KeyWentDown(platform::Key::Back) &&
-      !input->KeyWentDown(platform::Key::PadB))
+  // Start pauses as on a console, but once paused it presses the focused RESUME: the canvas has
+  // resumed already, and toggling here too would pause again.
+  const auto* canvas = GetScene().FindSystem<platform::Canvas>();
+  const bool start =
+      input->KeyWentDown(platform::Key::PadStart) && !(canvas && canvas->PressTakenThisFrame());
+  if (!start && !input->KeyWentDown(platform::Key::Escape) &&
+      !input->KeyWentDown(platform::Key::Back) && !input->KeyWentDown(platform::Key::PadB))
     return;
   if (_paused) {
     Resume();

@@ -13,8 +13,10 @@
 
 #include "platform/app/focus_pause.h"
 #include "platform/app/window_events.h"
+#include "platform/app/window_placement.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_world.h"
 
@@ -24,6 +26,9 @@ namespace {
 
 // A longer frame (a breakpoint, a dragged window) advances the game by this much at most.
 constexpr double MAX_FRAME_SECONDS = 0.25;
+
+// SDL's "centred" position, which it spells as an unsigned bit pattern.
+constexpr int CENTRED = static_cast<int>(SDL_WINDOWPOS_CENTERED);
 
 // The window icon: a green slime drop with a highlight, drawn here so that no file is needed.
 SDL_Surface* MakeIcon(std::vector<std::uint32_t>& pixels) {
@@ -51,7 +56,7 @@ SDL_Surface* MakeIcon(std::vector<std::uint32_t>& pixels) {
                                   0x000000FF, 0xFF000000);
 }
 
-SDL_Window* CreateWindow(const WindowDesc& desc, int samples) {
+SDL_Window* CreateWindow(const WindowDesc& desc, const WindowPlacement& placement, int samples) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -61,8 +66,59 @@ SDL_Window* CreateWindow(const WindowDesc& desc, int samples) {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  return SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                          desc.width, desc.height, flags);
+  const int x = placement.at ? placement.at->x : CENTRED;
+  const int y = placement.at ? placement.at->y : CENTRED;
+  return SDL_CreateWindow(desc.title.c_str(), x, y, placement.size.width, placement.size.height,
+                          flags);
+}
+
+// The size asked for, or where the player left the window last time.
+WindowPlacement OpeningPlacement(Scene& scene, const WindowDesc& desc) {
+  const WindowSize asked{desc.width, desc.height};
+  if (!desc.rememberPlacement) return {.size = asked};
+  std::vector<WindowRect> displays;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(i, &bounds) == 0) {
+      displays.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
+    }
+  }
+  return PlaceWindow({.saved = ReadSavedWindow(scene.System<Prefs>()),
+                      .given = desc.sizeGiven ? std::optional(asked) : std::nullopt,
+                      .fallback = asked,
+                      .displays = displays});
+}
+
+WindowRect RectOf(SDL_Window* window) {
+  WindowRect rect;
+  SDL_GetWindowPosition(window, &rect.x, &rect.y);
+  SDL_GetWindowSize(window, &rect.width, &rect.height);
+  return rect;
+}
+
+bool IsPlainWindow(SDL_Window* window) {
+  return (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                        SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
+// Leaving fullscreen puts the window back as it was: a window manager would, but without one
+// (or with a careless one) the window keeps the whole screen.
+void ToggleFullscreen(SDL_Window* window, const std::optional<WindowRect>& plain,
+                      const WindowSize& opened) {
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    LogWarning("app.window.fullscreen", "cannot switch fullscreen: {}", SDL_GetError());
+    return;
+  }
+  if (!full) return;
+  if (plain) {
+    SDL_SetWindowSize(window, plain->width, plain->height);
+    SDL_SetWindowPosition(window, plain->x, plain->y);
+  } else {
+    // Started fullscreen: the window it never was is the size it was asked to be, centred.
+    SDL_SetWindowSize(window, opened.width, opened.height);
+    SDL_SetWindowPosition(window, CENTRED, CENTRED);
+  }
 }
 
 bool IsSoftwareRenderer() {
@@ -89,8 +145,9 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     LogWarning("app.window.gamepad", "game controllers not available: {}", SDL_GetError());
   }
-  SDL_Window* window = CreateWindow(desc, desc.samples);
-  if (!window && desc.samples > 1) window = CreateWindow(desc, 1);
+  const WindowPlacement placement = OpeningPlacement(scene, desc);
+  SDL_Window* window = CreateWindow(desc, placement, desc.samples);
+  if (!window && desc.samples > 1) window = CreateWindow(desc, placement, 1);
   if (!window) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     SDL_Quit();
@@ -102,7 +159,7 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
   if (context && desc.samples > 1 && IsSoftwareRenderer()) {
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
-    window = CreateWindow(desc, 1);
+    window = CreateWindow(desc, placement, 1);
     context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!window) {
       error = std::string("cannot open the window: ") + SDL_GetError();
@@ -143,6 +200,8 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
     bool running = true;
     std::optional<FocusPause> focus(std::in_place, current->GetClock());
     auto last = std::chrono::steady_clock::now();
+    const auto opened = last;
+    WindowPlacementMemory placementMemory;
     while (running) {
       int windowWidth = 1, windowHeight = 1;
       SDL_GetWindowSize(window, &windowWidth, &windowHeight);
@@ -171,11 +230,13 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
           LogWarning("app.window.renderer", "keeping the old renderer: {}", rendererError);
         }
       }
+      const double sinceOpened = std::chrono::duration<double>(last - opened).count();
+      placementMemory.Observe(RectOf(window), IsPlainWindow(window), sinceOpened);
+      if (desc.rememberPlacement) {
+        placementMemory.WriteSettled(current->System<Prefs>(), sinceOpened);
+      }
       if (inputFrame.Current().keys.WentDown(Key::F11)) {
-        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-          LogWarning("app.window.fullscreen", "cannot switch fullscreen: {}", SDL_GetError());
-        }
+        ToggleFullscreen(window, placementMemory.LastPlain(), placement.size);
       }
       const InputFrame windowInput = inputFrame.EndFrame();
       const std::optional<RecordedFrame> played =
@@ -197,7 +258,13 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
       // Minimised: nothing to show, so do not spin.
       if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_Delay(50);
     }
+    if (desc.rememberPlacement) {
+      placementMemory.Observe(RectOf(window), IsPlainWindow(window), 0.0);
+      placementMemory.WriteNow(current->System<Prefs>());
+    }
     current->Quit();
+    // No frame follows to save it.
+    if (desc.rememberPlacement) current->System<Prefs>().Save();
   }
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);

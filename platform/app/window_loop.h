@@ -29,6 +29,11 @@ struct WindowDesc {
   std::function<std::optional<RecordedFrame>()> playedFrame;
   // Called after each frame has run, before it is drawn. May be empty.
   std::function<void(Scene&)> afterFrame;
+  // Opens where the player left the window last time and keeps where it is left this time, in
+  // the scene's prefs. Off for windows that are not the game's own (a demo).
+  bool rememberPlacement = false;
+  // The size above was asked for (--size): it wins over the saved one for this run.
+  bool sizeGiven = false;
 };
 
 enum class WindowResult {
@@ -42,7 +47,8 @@ bool HasDisplay();
 
 // Opens the window and runs the scene until the window closes: each frame fills the scene's
 // Input from the window's events, advances the scene by the wall time and draws it. Losing focus
-// or being minimised pauses the game clock; coming back resumes it. Closing runs Scene::Quit.
+// or being minimised pauses the game clock; coming back resumes it. F11 switches fullscreen on and
+// off, back to the window as it was. Closing runs Scene::Quit.
 WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 
 #include "platform/core/scene.h"
@@ -23,6 +24,8 @@ class Prefs : public SceneSystem {
   bool HasKey(std::string_view key) const { return _store->HasKey(key); }
   void DeleteKey(std::string_view key) { _store->DeleteKey(key); }
   bool Save() { return _store->Save(); }
+  // Empty while the values live in memory only.
+  const std::filesystem::path& FilePath() const { return _store->FilePath(); }
 
   void LateFrame(float /*deltaSeconds*/) override { _store->Save(); }
 

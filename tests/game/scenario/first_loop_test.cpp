@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/autoplay/autoplay.h"
@@ -25,10 +26,12 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "tests/support/found.h"
+#include "tests/support/named_cases.h"
 
 namespace game {
 namespace {
 
+using named_cases::PrintTo;
 using State = UIManager::State;
 constexpr platform::Vec2 SCREEN{540.0f, 960.0f};
 
@@ -117,6 +120,39 @@ TEST_F(FirstLoop, TheStartButtonStartsTheRunAndTheScreensFade) {
   Frames(60);
   EXPECT_TRUE(Found(Player::Default(), "Player").IsMoving());
 }
+
+struct TitleCase {
+  const char* name;
+  int passed;                 // the stored counter of levels passed
+  std::optional<int> chosen;  // --level
+  const char* title;
+};
+
+class LevelTitle : public FirstLoop, public testing::WithParamInterface<TitleCase> {};
+
+TEST_P(LevelTitle, NamesTheLevelBeingPlayed) {
+  const TitleCase& c = GetParam();
+  Open();
+  platform::Prefs& prefs = Scene().System<platform::Prefs>();
+  prefs.SetInt(LevelManager::PREFS_KEY_LEVEL_ID, c.passed);
+  LevelManager& levels = Found(LevelManager::Default(), "LevelManager");
+  if (c.chosen) levels.PlayLevelAt(*c.chosen);
+  Frames(10);
+  EXPECT_EQ(LabelText("Screens/Start/Safe/LevelTitle"), c.title);
+  Tap(Centre("Screens/Start/Safe/StartButton"));
+  Frames(20);
+  EXPECT_EQ(LabelText("Screens/Process/Safe/Level"), c.title);
+  EXPECT_EQ(prefs.GetInt(LevelManager::PREFS_KEY_LEVEL_ID), c.passed)
+      << "choosing a level changed the player's progress";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstLoop, LevelTitle,
+    testing::Values(TitleCase{"ProgressNamesTheLevel", 3, {}, "Level 4"},
+                    TitleCase{"ProgressPastTheListCountsOn", 11, {}, "Level 12"},
+                    TitleCase{"ChosenLevelByItsPlaceInTheList", 0, 4, "Level 5"},
+                    TitleCase{"ChosenFirstLevelOfAPlayerFarAhead", 11, 0, "Level 1"}),
+    named_cases::CaseName{});
 
 TEST_F(FirstLoop, FailingAndRestartingReloadsTheSameLevel) {
   Open(/*debugKeys=*/true);

@@ -286,6 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WayCase{"EscapeTwice", false, false, platform::Key::Escape},
                     WayCase{"BackKeyTwice", false, false, platform::Key::Back},
                     WayCase{"ControllerBTwice", false, false, platform::Key::PadB},
+                    WayCase{"ControllerStartTwice", false, false, platform::Key::PadStart},
                     WayCase{"PauseButtonThenResumeButton", true, true, platform::Key::Escape},
                     WayCase{"PauseButtonThenEscape", true, false, platform::Key::Escape}),
     named_cases::CaseName{});
