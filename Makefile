@@ -1,7 +1,7 @@
 # The front door: thin calls of the CMake presets. `make run` and `make test` install what is missing.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-release soak determinism replays bench lint fuzz sounds icons clean
+.PHONY: setup build run test test-release soak determinism replays bench lint fuzz sounds icons package clean
 
 setup:
 	@./scripts/setup.sh
@@ -21,6 +21,12 @@ test: setup
 # The desktop icons, the game's slime drawn off-screen by its own renderer in every hicolor size.
 icons: build
 	./build/release/app/slimeline-tool icon -o dist/icons
+
+# The Debian package of the release build, build/release/slimeline_<version>_<arch>.deb (CPack;
+# its dependencies from dpkg-shlibdeps), then lintian's verdict on it.
+package: build
+	@cd build/release && cpack -G DEB
+	@lintian --fail-on error build/release/slimeline_*.deb
 
 # The same tests built optimised (GCC warns differently at -O2, and timing differs from the
 # sanitized build). A target of its own, not part of CI: see the README.

@@ -9,6 +9,7 @@ packages=(
   libfreetype-dev nlohmann-json3-dev libcli11-dev libspdlog-dev libfmt-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
   mesa-utils xvfb xauth fonts-comfortaa fonts-dejavu-core desktop-file-utils appstream
+  dpkg-dev lintian
   "$@"
 )
 

@@ -7,6 +7,7 @@
 #include "platform/data/content_paths.h"
 #include "tools/level_tool/app_icon.h"
 #include "tools/level_tool/check.h"
+#include "tools/level_tool/content_flag.h"
 #include "tools/level_tool/generate_finish.h"
 #include "tools/level_tool/thumbnail_command.h"
 #include "tools/level_tool/validate.h"
@@ -66,10 +67,7 @@ int main(int argc, char** argv) {
       cli.add_subcommand("validate",
                          "Check the scene, data assets, levels and templates (or the files named) "
                          "with the game's own loader; every error as file:line: /pointer: message");
-  validateCommand->add_option(
-      "--content", validate.content.explicitDir,
-      "Content folder (default: the installed one beside the program, else the build "
-      "tree's content/)");
+  tools::AddContentFlag(*validateCommand, validate.content);
   validateCommand->add_option("files", validate.files,
                               "Files or asset names to check (default: the whole content folder)");
   tools::GenerateFinishOptions generate{.content = content()};
@@ -77,10 +75,7 @@ int main(int argc, char** argv) {
       "generate-finish",
       "Lay out a level's finish ramp (stage blocks, their labels, the finish path) from its "
       "finish's settings and write it into the level file, leaving the rest of the file as it is");
-  generateCommand->add_option(
-      "--content", generate.content.explicitDir,
-      "Content folder (default: the installed one beside the program, else the build "
-      "tree's content/)");
+  tools::AddContentFlag(*generateCommand, generate.content);
   generateCommand->add_option("file", generate.file, "The level file, or its asset name")
       ->required();
   tools::ThumbnailOptions thumbnail{.content = content()};
@@ -94,10 +89,7 @@ int main(int argc, char** argv) {
       "Play each level (default: every level in the list) many times with the bot, at full, good "
       "and low skill and with no input, on all cores; print a table per level. Exit 1 when a "
       "level's top stage is out of a good player's reach or a run with no input wins there");
-  checkCommand->add_option(
-      "--content", check.content.explicitDir,
-      "Content folder (default: the installed one beside the program, else the build "
-      "tree's content/)");
+  tools::AddContentFlag(*checkCommand, check.content);
   checkCommand->add_option("levels", check.levels, "Level files or asset names to check");
   checkCommand->add_option("--seeds", check.seeds, "Runs per skill and level (1 to 64)")
       ->check(CLI::Range(1, 64));

@@ -22,6 +22,12 @@ struct ContentSearch {
   std::vector<std::string> dataDirs;
 };
 
+// What a program's --content flag says in its --help: one wording for the game and every tool, as
+// they all search the same places (see ContentPaths::Find).
+inline constexpr std::string_view CONTENT_FLAG_HELP =
+    "Content folder (default: the installed one beside the program, else the build tree's "
+    "content/, else the XDG data folders' slimeline/content)";
+
 // `search` with the places an installed game looks: beside the running program, then the XDG data
 // folders (read from the environment, with their documented defaults). `relativeContent` is the
 // way from the program's folder to its content ("../share/slimeline/content").

@@ -18,7 +18,7 @@ cmake --install "$build" --prefix "$prefix" >"$scratch/out" 2>&1 \
   || { echo "FAIL: cmake --install: $(tail -n 5 "$scratch/out")"; exit 1; }
 for file in bin/slimeline bin/slimeline-tool share/slimeline/content/scene.json \
   share/applications/org.slimeline.Slimeline.desktop \
-  share/metainfo/org.slimeline.Slimeline.metainfo.xml share/man/man6/slimeline.6 \
+  share/metainfo/org.slimeline.Slimeline.metainfo.xml share/man/man6/slimeline.6.gz \
   share/icons/hicolor/16x16/apps/org.slimeline.Slimeline.png \
   share/icons/hicolor/512x512/apps/org.slimeline.Slimeline.png; do
   [[ -f $prefix/$file ]] || fail "the install lacks $file"
@@ -51,8 +51,9 @@ play "$scratch/moved" --content "$source_content" >"$scratch/out" 2>&1 \
 [[ $(cat "$scratch/out") == "$version" ]] || fail "--version prints \"$(cat "$scratch/out")\", not $version"
 "$scratch/moved/bin/slimeline" --help >"$scratch/out" 2>&1 || fail "--help exits $?"
 grep -q -- "--version" "$scratch/out" || fail "--help does not list --version"
-head -n 1 "$scratch/moved/share/man/man6/slimeline.6" | grep -q "^.TH SLIMELINE 6 .*$version" \
-  || fail "the manual page starts: $(head -n 1 "$scratch/moved/share/man/man6/slimeline.6")"
+man_page=$scratch/moved/share/man/man6/slimeline.6.gz
+gzip -dc "$man_page" | head -n 1 | grep -q "^.TH SLIMELINE 6 .*$version" \
+  || fail "the manual page starts: $(gzip -dc "$man_page" | head -n 1)"
 
 # The icons are drawn by the tool, square, in every hicolor size.
 "$scratch/moved/bin/slimeline-tool" icon --content "$source_content" -o "$scratch/icons" \

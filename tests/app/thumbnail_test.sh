@@ -9,6 +9,10 @@ trap 'rm -rf "$scratch"' EXIT
 content=$here/../../content
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# GCC 12's LeakSanitizer can read a bogus dynamic-TLS range left by Mesa's renderer threads and
+# crash in its exit-time leak check (which of our builds hits it depends only on memory layout).
+# Leaks are still checked; only the __tls_get_addr tracking that records those ranges is off.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
 # colour NAME FILE: how many pixels of FILE are near the named colour
 colour() { python3 "$here/png_colours.py" "$2" "$1=$3" | awk -v n="$1" '$1 == n { print $2 }'; }
 

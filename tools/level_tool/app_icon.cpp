@@ -15,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/png.h"
 #include "platform/render/render_world.h"
+#include "tools/level_tool/content_flag.h"
 
 namespace tools {
 
@@ -108,9 +109,7 @@ CLI::App* AddAppIconCommand(CLI::App& cli, AppIconOptions& options) {
       "icon",
       "Draw the game's icon, its slime close up, off-screen in every hicolor size (16 to 512) "
       "into DIR/hicolor/NxN/apps/");
-  command->add_option("--content", options.content.explicitDir,
-                      "Content folder (default: the installed one beside the program, else the "
-                      "build tree's content/)");
+  AddContentFlag(*command, options.content);
   command->add_option("-o,--output", options.output, "The folder to write into")->required();
   return command;
 }

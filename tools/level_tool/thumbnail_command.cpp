@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/level_tool/content_flag.h"
+
 namespace tools {
 
 CLI::App* AddThumbnailCommand(CLI::App& cli, ThumbnailOptions& options) {
@@ -10,8 +12,7 @@ CLI::App* AddThumbnailCommand(CLI::App& cli, ThumbnailOptions& options) {
       "thumbnail",
       "Draw a whole level from above (road, pickups, barriers and the paths of their moving "
       "parts, the finish ramp) into a PNG; --all draws every listed level and a contact sheet");
-  command->add_option("--content", options.content.explicitDir,
-                      "Content folder (default: the build tree's content/)");
+  AddContentFlag(*command, options.content);
   command->add_option("level", options.level, "The level file, or its asset name");
   command->add_flag(
       "--all", options.all,
