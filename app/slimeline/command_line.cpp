@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/flags/numeric_flag.h"
+#include "platform/data/content_paths.h"
 
 namespace app {
 
@@ -90,8 +91,7 @@ void AddFlags(CLI::App& cli, CommandLine& values) {
                  "Write what the run sounds like to this WAV file, mixed in memory at 44.1 kHz "
                  "stereo (headless runs and screenshots; needs no sound device)");
   cli.add_option("--content", values.session.content.explicitDir,
-                 "Content folder (default: the installed one beside the program, else the build "
-                 "tree's content/, else the XDG data folders' slimeline/content)");
+                 std::string(platform::CONTENT_FLAG_HELP));
   cli.add_option("--data-dir", values.session.dataDir,
                  "Folder for saved progress (default: $XDG_DATA_HOME/slimeline)");
   cli.add_flag("--debug-keys,!--no-debug-keys", values.session.debugKeys,

@@ -80,8 +80,10 @@ class PrivateDisplay {
     const std::string fd = std::to_string(fds[1]);
     const std::string screen =
         std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24";
-    std::vector<std::string> args = {xvfb->string(), "-displayfd", fd,   "-screen", "0",
-                                     screen,         "-nolisten",  "tcp"};
+    // -noreset: by default the server resets when its last client leaves, and a window opened
+    // during that reset finds no display ("x11 not available") on a busy machine.
+    std::vector<std::string> args = {xvfb->string(), "-displayfd", fd,    "-screen", "0",
+                                     screen,         "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -294,11 +296,13 @@ TEST_F(RealWindow, ComesBackWhereThePlayerLeftIt) {
             return true;
           }},
          {"moved", [] { return RectOfGameWindow() == LEFT_AT; }},
-         {"settle", WaitSeconds(WINDOW_SETTLE_SECONDS + 0.3)},
-         {"read the file", [&] {
+         {"settle", WaitSeconds(WINDOW_SETTLE_SECONDS)},
+         // Polled rather than read once after a fixed wait: a loaded machine's frames can take
+         // longer than any margin, and what matters is that it is written while still open.
+         {"read the file", [&, timeout = WaitSeconds(10.0)]() mutable {
             const PrefsStore onDisk = PrefsStore::Open(folder.Path());
             if (onDisk.HasKey(PREF_WINDOW_X)) savedWhileOpen = onDisk.GetInt(PREF_WINDOW_X);
-            return true;
+            return savedWhileOpen == LEFT_AT.x || timeout();
           }}});
   }
   EXPECT_EQ(savedWhileOpen, LEFT_AT.x) << "not saved once the window had settled";
