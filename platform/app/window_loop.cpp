@@ -141,7 +141,7 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
     Scene* current = &scene;
     InputFrameBuilder inputFrame;
     bool running = true;
-    std::optional<FocusPause> focus(std::in_place, current->GetClock());
+    std::optional<FocusPause> focus(std::in_place, *current);
     auto last = std::chrono::steady_clock::now();
     while (running) {
       int windowWidth = 1, windowHeight = 1;
@@ -160,7 +160,7 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
       SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
       if (Scene* next = desc.nextScene ? desc.nextScene() : nullptr) {
         current = next;
-        focus.emplace(current->GetClock());
+        focus.emplace(*current);
         // A fresh renderer: the old one's textures are keyed by images that are gone.
         std::string rendererError;
         auto fresh = CreateGlRenderer(
