@@ -246,10 +246,18 @@ int Run(int argc, char** argv) {
                               .vsync = !noVsync,
                               .overlay = overlay,
                               .screenSize = screenSize};
-  if (windowReplay) {
-    window.playedFrame = [&] { return windowReplay->NextFrame(); };
-    window.afterFrame = [&](platform::Scene& played) { windowReplay->AfterFrame(played); };
-  }
+  if (windowReplay) window.playedFrame = [&] { return windowReplay->NextFrame(); };
+  // Each run a player ends prints the line an autoplay run prints (the browser page shows it on
+  // its console, where the browser test reads it).
+  game::RunResultWatcher results;
+  window.afterFrame = [&](platform::Scene& played) {
+    if (windowReplay) windowReplay->AfterFrame(played);
+    if (!game) return;
+    if (const std::optional<std::string> line = results.AfterFrame()) {
+      std::printf("%s\n", line->c_str());
+      std::fflush(stdout);
+    }
+  };
   const platform::WindowResult result = platform::RunWindow(*scene, window, error);
   if (replay && result == platform::WindowResult::NoDisplay) {
     std::puts("no display: replaying headless instead");
