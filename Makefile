@@ -1,7 +1,7 @@
 # The front door: thin calls of the CMake presets. `make run` and `make test` install what is missing.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-release soak determinism replays bench lint fuzz sounds icons clean
+.PHONY: setup build run test test-release soak determinism replays bench lint fuzz sounds icons web web-serve clean
 
 setup:
 	@./scripts/setup.sh
@@ -74,6 +74,23 @@ replays: setup
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS) --target slimeline
 	@./scripts/make_replays.sh build-dev
+
+# The browser build in build/web/ (page, slimeline.js/.wasm/.data). The libraries it links are
+# built once from Debian's source packages by emscripten into a cache outside the repository
+# (scripts/web/build_deps.sh; SLIMELINE_WEB_CACHE moves it).
+web:
+	@./scripts/setup.sh emscripten dpkg-dev ninja-build
+	@prefix=$$(JOBS=$(JOBS) ./scripts/web/build_deps.sh) && \
+	  SLIMELINE_WEB_PREFIX=$$prefix cmake --preset web >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+	@ls -l build/web
+
+# Serves build/web/ on this machine; WEB_HOST=0.0.0.0 shares it with a phone on the same network.
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
+web-serve:
+	@test -f build/web/index.html || $(MAKE) --no-print-directory web
+	@./scripts/web/serve.py --dir build/web --host $(WEB_HOST) --port $(WEB_PORT)
 
 bench: build
 	./build/release/bench/slimeline-bench $(ARGS)
