@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -250,7 +251,11 @@ int Run(int argc, char** argv) {
   // Each run a player ends prints the line an autoplay run prints (the browser page shows it on
   // its console, where the browser test reads it).
   game::RunResultWatcher results;
+  // Frames shown and for how long, to compare the frame rate with the browser build's.
+  long framesShown = 0;
+  std::chrono::steady_clock::time_point firstShown;
   window.afterFrame = [&](platform::Scene& played) {
+    if (framesShown++ == 0) firstShown = std::chrono::steady_clock::now();
     if (windowReplay) windowReplay->AfterFrame(played);
     if (!game) return;
     if (const std::optional<std::string> line = results.AfterFrame()) {
@@ -259,6 +264,12 @@ int Run(int argc, char** argv) {
     }
   };
   const platform::WindowResult result = platform::RunWindow(*scene, window, error);
+  if (framesShown > 1) {
+    const double shownSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - firstShown).count();
+    platform::LogInfo("app.window.frames", "{} frames in {:.2f} s: {:.1f} per second", framesShown,
+                      shownSeconds, static_cast<double>(framesShown - 1) / shownSeconds);
+  }
   if (replay && result == platform::WindowResult::NoDisplay) {
     std::puts("no display: replaying headless instead");
     scene->System<platform::AudioSystem>().Open(platform::AudioDeviceKind::None);
