@@ -79,11 +79,11 @@ replays: setup
 # built once from Debian's source packages by emscripten into a cache outside the repository
 # (scripts/web/build_deps.sh; SLIMELINE_WEB_CACHE moves it).
 web:
-	@./scripts/setup.sh emscripten dpkg-dev ninja-build
+	@./scripts/setup.sh emscripten dpkg-dev ninja-build brotli
 	@prefix=$$(JOBS=$(JOBS) ./scripts/web/build_deps.sh) && \
 	  SLIMELINE_WEB_PREFIX=$$prefix cmake --preset web >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
-	@ls -l build/web
+	@./scripts/web/sizes.sh build/web
 
 # Serves build/web/ on this machine; WEB_HOST=0.0.0.0 shares it with a phone on the same network.
 WEB_HOST ?= 127.0.0.1

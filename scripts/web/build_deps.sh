@@ -99,12 +99,14 @@ fetch_source() {
     local staging="$CACHE_ROOT/src/.fetch-$package.$$"
     rm -rf "$staging" "$folder"
     mkdir -p "$staging"
-    (cd "$staging" && apt-get source -qq "$package" >/dev/null)
+    # Called in a condition, where `set -e` does not hold: each step checks for itself.
+    (cd "$staging" && apt-get source -qq "$package" >/dev/null) || return 1
     local unpacked
     unpacked=$(find "$staging" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-    mv -T "$unpacked" "$folder"
+    [[ -n "$unpacked" ]] || { echo "error: apt-get source $package unpacked nothing" >&2; return 1; }
+    mv -T "$unpacked" "$folder" || return 1
     rm -rf "$staging"
-    touch "$folder/.unpacked"
+    touch "$folder/.unpacked" || return 1
   fi
   echo "$folder"
 }
