@@ -172,7 +172,8 @@
       loadingFill.style.width = '100%';
     },
     onAbort(what) {
-      showProblem(`The game stopped: ${what}. Reloading the page starts it again; your progress is kept.`);
+      const reason = what ? ` (${what})` : '';
+      showProblem(`The game stopped with an error${reason}. Reloading the page starts it again; your saved progress is kept.`);
     },
     // Called by the game after each save has landed in the folder.
     slimelineSaved: flushSaves,

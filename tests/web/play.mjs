@@ -51,9 +51,11 @@ function parseArguments(argv) {
   return options;
 }
 
+class TestFailure extends Error {}
+
+// Thrown so that the browser closes and the console is written before the run exits.
 function fail(message) {
-  console.error(`test-web: FAILED: ${message}`);
-  process.exit(1);
+  throw new TestFailure(message);
 }
 
 const TYPES = {
@@ -330,4 +332,7 @@ async function main() {
   }
 }
 
-main().catch((error) => fail(error.stack || String(error)));
+main().catch((error) => {
+  console.error(`test-web: FAILED: ${error instanceof TestFailure ? error.message : error.stack || error}`);
+  process.exit(1);
+});
