@@ -14,6 +14,7 @@
 #include "game/autoplay/run_state.h"
 #include "game/core/level_manager.h"
 #include "game/game_session.h"
+#include "platform/app/browser_page.h"
 #include "platform/app/demo_scene.h"
 #include "platform/app/headless_loop.h"
 #include "platform/app/screenshot.h"
@@ -172,6 +173,10 @@ int Run(int argc, char** argv) {
   const auto overlay = [&canvas] { return &canvas.DrawList(); };
   const auto screenSize = [&canvas](int w, int h) {
     canvas.SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+    // In a browser the safe area follows the page (a phone turned, a bar shown).
+    if (const std::optional<platform::SafeArea> safe = platform::PageSafeArea()) {
+      canvas.SetSafeArea(safe->top, safe->bottom);
+    }
   };
 
   if (!screenshot.empty()) {
