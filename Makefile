@@ -1,7 +1,7 @@
 # The front door: thin calls of the CMake presets. `make run` and `make test` install what is missing.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-release soak determinism replays bench lint fuzz sounds icons web web-serve clean
+.PHONY: setup build run test test-release soak determinism replays bench lint fuzz sounds icons web web-serve test-web clean
 
 setup:
 	@./scripts/setup.sh
@@ -94,6 +94,15 @@ WEB_PORT ?= 8080
 web-serve:
 	@test -f build/web/index.html || $(MAKE) --no-print-directory web
 	@./scripts/web/serve.py --dir build/web --host $(WEB_HOST) --port $(WEB_PORT)
+
+# The browser build played in headless Chromium: PLAY tapped, level 1 dragged to the win screen,
+# its result line, a screenshot and the balance after a reload checked, the frame rate set beside
+# the native game's in a window of the same size. Not part of CI (no emscripten there).
+test-web: web
+	@./scripts/setup.sh chromium xvfb xauth
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target slimeline
+	@./scripts/test_web.sh
 
 bench: build
 	./build/release/bench/slimeline-bench $(ARGS)

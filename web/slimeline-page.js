@@ -106,6 +106,14 @@
     );
   }
 
+  // Read by the game every frame, so the notch follows the phone when it turns.
+  function measureSafeArea() {
+    const [top, bottom] = safeArea().split(',').map(Number);
+    if (window.Module) window.Module.slimelineSafeArea = { top, bottom };
+  }
+  window.addEventListener('resize', measureSafeArea);
+  window.addEventListener('orientationchange', measureSafeArea);
+
   const query = logic.argumentsFromQuery(location.search);
   for (const warning of query.warnings) console.warn(`slimeline: ${warning}`);
 
@@ -172,11 +180,14 @@
       loadingFill.style.width = '100%';
     },
     onAbort(what) {
-      showProblem(`The game stopped: ${what}. Reloading the page starts it again; your progress is kept.`);
+      const reason = what ? ` (${what})` : '';
+      showProblem(`The game stopped with an error${reason}. Reloading the page starts it again; your saved progress is kept.`);
     },
     // Called by the game after each save has landed in the folder.
     slimelineSaved: flushSaves,
   };
+
+  measureSafeArea();
 
   const script = document.createElement('script');
   script.src = 'slimeline.js';

@@ -107,7 +107,7 @@ class WindowLoop {
         _context(context),
         _renderer(std::move(renderer)),
         _current(&scene),
-        _focus(std::in_place, _current->GetClock()),
+        _focus(std::in_place, *_current),
         _last(std::chrono::steady_clock::now()) {}
   ~WindowLoop() {
     _renderer.reset();
@@ -138,7 +138,7 @@ class WindowLoop {
     SDL_GL_GetDrawableSize(_window, &_drawableWidth, &_drawableHeight);
     if (Scene* next = _desc.nextScene ? _desc.nextScene() : nullptr) {
       _current = next;
-      _focus.emplace(_current->GetClock());
+      _focus.emplace(*_current);
       // A fresh renderer: the old one's textures are keyed by images that are gone.
       std::string rendererError;
       auto fresh = CreateGlRenderer(

@@ -51,9 +51,11 @@ function parseArguments(argv) {
   return options;
 }
 
+class TestFailure extends Error {}
+
+// Thrown so that the browser closes and the console is written before the run exits.
 function fail(message) {
-  console.error(`test-web: FAILED: ${message}`);
-  process.exit(1);
+  throw new TestFailure(message);
 }
 
 const TYPES = {
@@ -149,8 +151,9 @@ async function waitFor(page, what, predicate, seconds, consoleTail) {
 }
 
 // The screenshot's colours, counted by the page's own canvas: how many distinct colours (16
-// levels a channel), how much the commonest covers, and the win screen's gold title, pink stage
-// badge and green slime.
+// levels a channel), how much the commonest covers, the win screen's gold title (in the top
+// quarter) and pink stage badge (in the top third), and the slime's green (reported only: a body
+// that won short shows little of it).
 async function countColours(page, png) {
   return page.evaluate(async (base64) => {
     const image = new Image();
@@ -166,10 +169,11 @@ async function countColours(page, png) {
     let gold = 0, pink = 0, green = 0;
     for (let i = 0; i < data.length; i += 4) {
       const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+      const row = Math.floor(i / 4 / image.width) / image.height;
       const key = ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
       counts.set(key, (counts.get(key) || 0) + 1);
-      if (r > 220 && g > 160 && g < 235 && b < 130) gold += 1;
-      if (r > 200 && g < 130 && b > 90 && b < 180) pink += 1;
+      if (row < 0.25 && r > 220 && g > 160 && g < 235 && b < 130) gold += 1;
+      if (row < 0.34 && r > 200 && g < 130 && b > 90 && b < 180) pink += 1;
       if (g > 170 && r < 160 && b < 190 && g > r + 40) green += 1;
     }
     const pixels = data.length / 4;
@@ -288,8 +292,8 @@ async function main() {
     if (colours.distinct < options.minColours || colours.commonest > 0.8) {
       fail(`the screenshot looks blank (${colours.distinct} colours, the commonest covers ${(colours.commonest * 100).toFixed(0)}%)`);
     }
-    if (colours.gold < 0.002 || colours.pink < 0.001 || colours.green < 0.005) {
-      fail('the screenshot lacks the win screen\'s gold title, pink stage badge or green slime');
+    if (colours.gold < 0.005 || colours.pink < 0.002) {
+      fail('the screenshot lacks the win screen\'s gold title or its pink stage badge');
     }
 
     // The balance as the game saved it, then again after a reload from IndexedDB.
@@ -330,4 +334,7 @@ async function main() {
   }
 }
 
-main().catch((error) => fail(error.stack || String(error)));
+main().catch((error) => {
+  console.error(`test-web: FAILED: ${error instanceof TestFailure ? error.message : error.stack || error}`);
+  process.exit(1);
+});
