@@ -1,7 +1,7 @@
 # The front door: thin calls of the CMake presets. `make run` and `make test` install what is missing.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-release soak determinism replays bench lint fuzz sounds icons package clean
+.PHONY: setup build run test test-release soak determinism replays bench lint fuzz sounds icons package web web-serve test-web clean
 
 setup:
 	@./scripts/setup.sh
@@ -80,6 +80,35 @@ replays: setup
 	@cmake --preset dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS) --target slimeline
 	@./scripts/make_replays.sh build-dev
+
+# The browser build in build/web/ (page, slimeline.js/.wasm/.data). The libraries it links are
+# built once from Debian's source packages by emscripten into a cache outside the repository
+# (scripts/web/build_deps.sh; SLIMELINE_WEB_CACHE moves it). A new build of the libraries lands
+# in a new prefix, and CMake's cache would keep the old paths: configure afresh then.
+web:
+	@./scripts/setup.sh emscripten dpkg-dev ninja-build brotli
+	@prefix=$$(JOBS=$(JOBS) ./scripts/web/build_deps.sh) && fresh= && \
+	  { [ "$$(cat build/web-build/deps-prefix 2>/dev/null)" = "$$prefix" ] || fresh=--fresh; } && \
+	  SLIMELINE_WEB_PREFIX=$$prefix cmake --preset web $$fresh >/dev/null && \
+	  echo "$$prefix" >build/web-build/deps-prefix
+	@NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+	@./scripts/web/sizes.sh build/web
+
+# Serves build/web/ on this machine; WEB_HOST=0.0.0.0 shares it with a phone on the same network.
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
+web-serve:
+	@test -f build/web/index.html || $(MAKE) --no-print-directory web
+	@./scripts/web/serve.py --dir build/web --host $(WEB_HOST) --port $(WEB_PORT)
+
+# The browser build played in headless Chromium: PLAY tapped, level 1 dragged to the win screen,
+# its result line, a screenshot and the balance after a reload checked, the frame rate set beside
+# the native game's in a window of the same size. Not part of CI (no emscripten there).
+test-web: web
+	@./scripts/setup.sh chromium xvfb xauth
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target slimeline
+	@./scripts/test_web.sh
 
 bench: build
 	./build/release/bench/slimeline-bench $(ARGS)

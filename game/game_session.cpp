@@ -13,6 +13,7 @@
 #include "platform/data/registry.h"
 #include "platform/data/scene_loader.h"
 #include "platform/physics/scene_physics.h"
+#include "platform/prefs/browser_storage.h"
 #include "platform/prefs/prefs.h"
 #include "platform/tween/tweens.h"
 
@@ -42,6 +43,7 @@ std::unique_ptr<GameSession> GameSession::Open(const Options& options,
           ? platform::PrefsStore()
           : platform::PrefsStore::Open(options.dataDir.empty() ? platform::DefaultDataFolder()
                                                                : options.dataDir);
+  prefs.onSaved = platform::TellPageSaved;
   std::unique_ptr<GameSession> session(new GameSession(std::move(prefs), std::move(*paths)));
   platform::Scene& scene = session->GetScene();
   scene.System<platform::Prefs>().Attach(session->_prefs);

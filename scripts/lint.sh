@@ -11,9 +11,9 @@ if ! command -v run-clang-tidy >/dev/null; then
 fi
 [[ -f $build/compile_commands.json ]] || cmake --preset dev >/dev/null
 
-# Our sources only (not tests or benchmarks); the stb implementation file compiles a
-# third-party header.
-sources="^$PWD/(platform|game|app|tools)/(?!.*stb_image_write_impl).*\\.cpp\$"
+# Our sources only (not tests or benchmarks); the stb implementation files compile a
+# third-party header each.
+sources="^$PWD/(platform|game|app|tools)/(?!.*stb_(image_write|vorbis)_impl).*\\.cpp\$"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 run-clang-tidy -p "$build" -j "$jobs" -quiet "$sources" >"$log" 2>&1 || true

@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "game/autoplay/run_state.h"
 #include "game/core/level_manager.h"
 #include "game/game_session.h"
+#include "platform/app/browser_page.h"
 #include "platform/app/demo_scene.h"
 #include "platform/app/headless_loop.h"
 #include "platform/app/screenshot.h"
@@ -173,6 +175,10 @@ int Run(int argc, char** argv) {
   const auto overlay = [&canvas] { return &canvas.DrawList(); };
   const auto screenSize = [&canvas](int w, int h) {
     canvas.SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+    // In a browser the safe area follows the page (a phone turned, a bar shown).
+    if (const std::optional<platform::SafeArea> safe = platform::PageSafeArea()) {
+      canvas.SetSafeArea(safe->top, safe->bottom);
+    }
   };
 
   if (!screenshot.empty()) {
@@ -251,11 +257,29 @@ int Run(int argc, char** argv) {
                               .screenSize = screenSize,
                               .rememberPlacement = demo.empty(),
                               .sizeGiven = sizeGiven};
-  if (windowReplay) {
-    window.playedFrame = [&] { return windowReplay->NextFrame(); };
-    window.afterFrame = [&](platform::Scene& played) { windowReplay->AfterFrame(played); };
-  }
+  if (windowReplay) window.playedFrame = [&] { return windowReplay->NextFrame(); };
+  // Each run a player ends prints the line an autoplay run prints (the browser page shows it on
+  // its console, where the browser test reads it).
+  game::RunResultWatcher results;
+  // Frames shown and for how long, to compare the frame rate with the browser build's.
+  long framesShown = 0;
+  std::chrono::steady_clock::time_point firstShown;
+  window.afterFrame = [&](platform::Scene& played) {
+    if (framesShown++ == 0) firstShown = std::chrono::steady_clock::now();
+    if (windowReplay) windowReplay->AfterFrame(played);
+    if (!game) return;
+    if (const std::optional<std::string> line = results.AfterFrame()) {
+      std::printf("%s\n", line->c_str());
+      std::fflush(stdout);
+    }
+  };
   const platform::WindowResult result = platform::RunWindow(*scene, window, error);
+  if (framesShown > 1) {
+    const double shownSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - firstShown).count();
+    platform::LogInfo("app.window.frames", "{} frames in {:.2f} s: {:.1f} per second", framesShown,
+                      shownSeconds, static_cast<double>(framesShown - 1) / shownSeconds);
+  }
   if (replay && result == platform::WindowResult::NoDisplay) {
     std::puts("no display: replaying headless instead");
     scene->System<platform::AudioSystem>().Open(platform::AudioDeviceKind::None);

@@ -113,6 +113,7 @@ class CoinCounter : private platform::Tracked {
     if (player) player->onPickup.Subscribe(*this, [this](const platform::Vec3&) { ++_coins; });
   }
   int Coins() const { return _coins; }
+  void Reset() { _coins = 0; }
 
  private:
   platform::Ref<Player> _player;
@@ -140,6 +141,32 @@ AutoplayReport ReportNow() {
 }
 
 }  // namespace
+
+struct RunResultWatcher::Watch {
+  CoinCounter coins;
+  bool over = false;
+};
+
+RunResultWatcher::RunResultWatcher() : _watch(std::make_unique<Watch>()) {}
+RunResultWatcher::~RunResultWatcher() = default;
+
+std::optional<std::string> RunResultWatcher::AfterFrame() {
+  Watch& watch = *_watch;
+  watch.coins.Follow();
+  const UIManager* ui = UIManager::Default();
+  // Every run starts from its start screen (a restart, the next level, another try).
+  if (ui && ui->CurentState() == UIManager::State::Start) watch.coins.Reset();
+  const bool over = LevelOver();
+  if (over == watch.over) return std::nullopt;
+  watch.over = over;
+  if (!over) {
+    watch.coins.Reset();
+    return std::nullopt;
+  }
+  AutoplayReport report = ReportNow();
+  report.coins = watch.coins.Coins();
+  return report.SummaryLine();
+}
 
 std::optional<platform::Vec2> StartButtonPosition(const platform::Scene& scene) {
   for (platform::Transform* root : scene.RootTransforms()) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -59,5 +60,23 @@ std::optional<platform::Vec2> StartButtonPosition(const platform::Scene& scene);
 // steps as it can, until the level is won or failed or time runs out. After a
 // win it plays on for `afterWinSeconds`, then calls the scene's quit hooks.
 AutoplayReport RunAutoplay(platform::Scene& scene, const AutoplayDesc& desc);
+
+// Watches the runs a player plays (in a window, in a browser page) and gives each one's
+// SummaryLine as it ends, the same line an autoplay run prints, once per run: a run's coins
+// count from its start screen.
+class RunResultWatcher {
+ public:
+  RunResultWatcher();
+  ~RunResultWatcher();
+  RunResultWatcher(const RunResultWatcher&) = delete;
+  RunResultWatcher& operator=(const RunResultWatcher&) = delete;
+
+  // After each frame: the line of the run that ended in it, else nothing.
+  std::optional<std::string> AfterFrame();
+
+ private:
+  struct Watch;
+  std::unique_ptr<Watch> _watch;
+};
 
 }  // namespace game

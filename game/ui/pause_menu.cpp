@@ -37,6 +37,12 @@ void PauseMenu::OnDestroyed() {
 void PauseMenu::OnFrame() {
   const platform::Input* input = GetScene().FindSystem<platform::Input>();
   if (!input) return;
+  // A player who left mid-run (another app, a hidden tab) comes back to the pause screen, not
+  // to a run that goes on under their thumb.
+  if (input->WentAway()) {
+    Pause();
+    return;
+  }
   // Start pauses as on a console, but once paused it presses the focused RESUME: the canvas has
   // resumed already, and toggling here too would pause again.
   const auto* canvas = GetScene().FindSystem<platform::Canvas>();
@@ -56,7 +62,7 @@ void PauseMenu::Pause() {
   if (_paused || !InRun()) return;
   _paused = true;
   platform::Clock& clock = GetScene().GetClock();
-  _stoppedClock = !clock.Paused();
+  _stoppedClock = !clock.PausedByGame();
   clock.SetPaused(true);
   if (Panel* panel = _panel.Get()) panel->ShowPanel();
   if (auto* canvas = GetScene().FindSystem<platform::Canvas>())

@@ -1,30 +1,28 @@
 #pragma once
 
 #include "platform/core/clock.h"
+#include "platform/core/scene.h"
+#include "platform/input/input.h"
 
 namespace platform {
 
-// Pauses the game clock while the window is away (focus lost, minimised) and resumes it on
-// return, but only when it was this that paused it: a game that paused itself stays paused.
+// Holds the game clock while the window is away (focus lost, minimised, a browser tab hidden) and
+// lets go on return. The hold is the clock's own, apart from the game's pause, so a game that
+// paused itself stays paused. Going away is also told to the scene's input, so that the game can
+// show its pause screen for the player's return.
 class FocusPause {
  public:
-  explicit FocusPause(Clock& clock) : _clock(clock) {}
+  explicit FocusPause(Scene& scene) : _scene(scene) {}
 
   void Away() {
-    if (_clock.Paused()) return;
-    _clock.SetPaused(true);
-    _pausedByUs = true;
+    _scene.GetClock().SetHeld(true);
+    _scene.System<Input>().NoteWentAway();
   }
-  void Back() {
-    if (!_pausedByUs) return;
-    _clock.SetPaused(false);
-    _pausedByUs = false;
-  }
-  bool PausedByUs() const { return _pausedByUs; }
+  void Back() { _scene.GetClock().SetHeld(false); }
+  bool Holding() const { return _scene.GetClock().Held(); }
 
  private:
-  Clock& _clock;
-  bool _pausedByUs = false;
+  Scene& _scene;
 };
 
 }  // namespace platform

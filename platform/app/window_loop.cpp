@@ -1,11 +1,15 @@
 #include "platform/app/window_loop.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +21,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/gl.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_world.h"
 
@@ -57,9 +62,16 @@ SDL_Surface* MakeIcon(std::vector<std::uint32_t>& pixels) {
 }
 
 SDL_Window* CreateWindow(const WindowDesc& desc, const WindowPlacement& placement, int samples) {
+#ifdef __EMSCRIPTEN__
+  // WebGL2, which SDL asks the browser for as OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
@@ -130,10 +142,138 @@ bool IsSoftwareRenderer() {
 }  // namespace
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+  // The page's canvas.
+  return true;
+#endif
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 && *x11) || (wayland && *wayland);
 }
+
+// Everything a running window holds between two of its frames. Natively RunWindow steps it in
+// a loop; in the browser the page's animation frames step it, as a loop of our own would never
+// give the page back its thread.
+class WindowLoop {
+ public:
+  WindowLoop(Scene& scene, const WindowDesc& desc, const WindowSize& openedSize, SDL_Window* window,
+             SDL_GLContext context, std::unique_ptr<Renderer> renderer)
+      : _desc(desc),
+        _openedSize(openedSize),
+        _window(window),
+        _context(context),
+        _renderer(std::move(renderer)),
+        _current(&scene),
+        _focus(std::in_place, *_current),
+        _last(std::chrono::steady_clock::now()),
+        _opened(_last) {}
+  ~WindowLoop() {
+    _renderer.reset();
+    SDL_GL_DeleteContext(_context);
+    SDL_DestroyWindow(_window);
+    SDL_Quit();
+  }
+  WindowLoop(const WindowLoop&) = delete;
+  WindowLoop& operator=(const WindowLoop&) = delete;
+
+  // One frame: the window's events, the scene's frame and its drawing. False once the window
+  // has been closed; the scene's quit hooks have run then.
+  bool Step() {
+    int windowWidth = 1, windowHeight = 1;
+    SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
+    SDL_GL_GetDrawableSize(_window, &_drawableWidth, &_drawableHeight);
+    const WindowMetrics metrics{
+        .windowSize = Vec2(static_cast<float>(windowWidth), static_cast<float>(windowHeight)),
+        .drawableSize =
+            Vec2(static_cast<float>(_drawableWidth), static_cast<float>(_drawableHeight))};
+    bool running = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (HandleWindowEvent(&event, metrics, _inputFrame, *_focus)) running = false;
+    }
+    // A resize among this frame's events shows in the next frame's metrics; the size read
+    // again here is what this frame is drawn at.
+    SDL_GL_GetDrawableSize(_window, &_drawableWidth, &_drawableHeight);
+    if (Scene* next = _desc.nextScene ? _desc.nextScene() : nullptr) {
+      _current = next;
+      _focus.emplace(*_current);
+      // A fresh renderer: the old one's textures are keyed by images that are gone.
+      std::string rendererError;
+      auto fresh = CreateGlRenderer(
+          {.width = _drawableWidth, .height = _drawableHeight, .offscreen = false}, rendererError);
+      if (fresh) {
+        _renderer = std::move(fresh);
+      } else {
+        LogWarning("app.window.renderer", "keeping the old renderer: {}", rendererError);
+      }
+    }
+    const double sinceOpened = std::chrono::duration<double>(_last - _opened).count();
+    _placementMemory.Observe(RectOf(_window), IsPlainWindow(_window), sinceOpened);
+    if (_desc.rememberPlacement) {
+      _placementMemory.WriteSettled(_current->System<Prefs>(), sinceOpened);
+    }
+    if (_inputFrame.Current().keys.WentDown(Key::F11)) {
+      ToggleFullscreen(_window, _placementMemory.LastPlain(), _openedSize);
+    }
+    const InputFrame windowInput = _inputFrame.EndFrame();
+    const std::optional<RecordedFrame> played =
+        _desc.playedFrame ? _desc.playedFrame() : std::nullopt;
+    _current->System<Input>().SetFrame(played ? played->input : windowInput);
+    _renderer->SetTargetSize(_drawableWidth, _drawableHeight);
+    RenderWorld::Of(*_current).SetScreenSize(_drawableWidth, _drawableHeight);
+    if (_desc.screenSize) _desc.screenSize(_drawableWidth, _drawableHeight);
+
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds =
+        std::min(std::chrono::duration<double>(now - _last).count(), MAX_FRAME_SECONDS);
+    _last = now;
+    if (!running) {
+      if (_desc.rememberPlacement) {
+        _placementMemory.Observe(RectOf(_window), IsPlainWindow(_window), 0.0);
+        _placementMemory.WriteNow(_current->System<Prefs>());
+      }
+      _current->Quit();
+      // No frame follows to save it.
+      if (_desc.rememberPlacement) _current->System<Prefs>().Save();
+      return false;
+    }
+    _current->Frame(played ? played->seconds : seconds);
+    if (_desc.afterFrame) _desc.afterFrame(*_current);
+    _renderer->Render(*_current, _desc.overlay ? _desc.overlay() : nullptr);
+    SDL_GL_SwapWindow(_window);
+#ifndef __EMSCRIPTEN__
+    // Minimised: nothing to show, so do not spin. (The browser stops a hidden page's frames.)
+    if (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) SDL_Delay(50);
+#endif
+    return true;
+  }
+
+ private:
+  // A copy: in the browser the loop outlives RunWindow's caller.
+  const WindowDesc _desc;
+  // What the window opened at: where leaving fullscreen goes if it started fullscreen.
+  WindowSize _openedSize;
+  SDL_Window* _window;
+  SDL_GLContext _context;
+  std::unique_ptr<Renderer> _renderer;
+  Scene* _current;
+  InputFrameBuilder _inputFrame;
+  std::optional<FocusPause> _focus;
+  std::chrono::steady_clock::time_point _last;
+  std::chrono::steady_clock::time_point _opened;
+  WindowPlacementMemory _placementMemory;
+  int _drawableWidth = 0;
+  int _drawableHeight = 0;
+};
+
+#ifdef __EMSCRIPTEN__
+void StepInTheBrowser(void* loop) {
+  auto* windowLoop = static_cast<WindowLoop*>(loop);
+  if (windowLoop->Step()) return;
+  emscripten_cancel_main_loop();
+  delete windowLoop;  // NOLINT(cppcoreguidelines-owning-memory): handed over to the browser's loop
+}
+#endif
 
 WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error) {
   if (!HasDisplay()) return WindowResult::NoDisplay;
@@ -186,89 +326,24 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
 
   int drawableWidth = 0, drawableHeight = 0;
   SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-  {
-    auto renderer = CreateGlRenderer(
-        {.width = drawableWidth, .height = drawableHeight, .offscreen = false}, error);
-    if (!renderer) {
-      SDL_GL_DeleteContext(context);
-      SDL_DestroyWindow(window);
-      SDL_Quit();
-      return WindowResult::Failed;
-    }
-    Scene* current = &scene;
-    InputFrameBuilder inputFrame;
-    bool running = true;
-    std::optional<FocusPause> focus(std::in_place, current->GetClock());
-    auto last = std::chrono::steady_clock::now();
-    const auto opened = last;
-    WindowPlacementMemory placementMemory;
-    while (running) {
-      int windowWidth = 1, windowHeight = 1;
-      SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-      SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-      const WindowMetrics metrics{
-          .windowSize = Vec2(static_cast<float>(windowWidth), static_cast<float>(windowHeight)),
-          .drawableSize =
-              Vec2(static_cast<float>(drawableWidth), static_cast<float>(drawableHeight))};
-      SDL_Event event;
-      while (SDL_PollEvent(&event)) {
-        if (HandleWindowEvent(&event, metrics, inputFrame, *focus)) running = false;
-      }
-      // A resize among this frame's events shows in the next frame's metrics; the size read
-      // again here is what this frame is drawn at.
-      SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-      if (Scene* next = desc.nextScene ? desc.nextScene() : nullptr) {
-        current = next;
-        focus.emplace(current->GetClock());
-        // A fresh renderer: the old one's textures are keyed by images that are gone.
-        std::string rendererError;
-        auto fresh = CreateGlRenderer(
-            {.width = drawableWidth, .height = drawableHeight, .offscreen = false}, rendererError);
-        if (fresh) {
-          renderer = std::move(fresh);
-        } else {
-          LogWarning("app.window.renderer", "keeping the old renderer: {}", rendererError);
-        }
-      }
-      const double sinceOpened = std::chrono::duration<double>(last - opened).count();
-      placementMemory.Observe(RectOf(window), IsPlainWindow(window), sinceOpened);
-      if (desc.rememberPlacement) {
-        placementMemory.WriteSettled(current->System<Prefs>(), sinceOpened);
-      }
-      if (inputFrame.Current().keys.WentDown(Key::F11)) {
-        ToggleFullscreen(window, placementMemory.LastPlain(), placement.size);
-      }
-      const InputFrame windowInput = inputFrame.EndFrame();
-      const std::optional<RecordedFrame> played =
-          desc.playedFrame ? desc.playedFrame() : std::nullopt;
-      current->System<Input>().SetFrame(played ? played->input : windowInput);
-      renderer->SetTargetSize(drawableWidth, drawableHeight);
-      RenderWorld::Of(*current).SetScreenSize(drawableWidth, drawableHeight);
-      if (desc.screenSize) desc.screenSize(drawableWidth, drawableHeight);
-
-      const auto now = std::chrono::steady_clock::now();
-      const double seconds =
-          std::min(std::chrono::duration<double>(now - last).count(), MAX_FRAME_SECONDS);
-      last = now;
-      if (!running) break;
-      current->Frame(played ? played->seconds : seconds);
-      if (desc.afterFrame) desc.afterFrame(*current);
-      renderer->Render(*current, desc.overlay ? desc.overlay() : nullptr);
-      SDL_GL_SwapWindow(window);
-      // Minimised: nothing to show, so do not spin.
-      if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_Delay(50);
-    }
-    if (desc.rememberPlacement) {
-      placementMemory.Observe(RectOf(window), IsPlainWindow(window), 0.0);
-      placementMemory.WriteNow(current->System<Prefs>());
-    }
-    current->Quit();
-    // No frame follows to save it.
-    if (desc.rememberPlacement) current->System<Prefs>().Save();
+  auto renderer = CreateGlRenderer(
+      {.width = drawableWidth, .height = drawableHeight, .offscreen = false}, error);
+  if (!renderer) {
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return WindowResult::Failed;
   }
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
+  auto loop = std::make_unique<WindowLoop>(scene, desc, placement.size, window, context,
+                                           std::move(renderer));
+#ifdef __EMSCRIPTEN__
+  // The browser calls back once per animation frame; this call does not return to the caller
+  // (RunWindow's caller never sees the window close: a page is closed with its tab).
+  emscripten_set_main_loop_arg(StepInTheBrowser, loop.release(), 0, 1);
+#else
+  while (loop->Step()) {
+  }
+#endif
   return WindowResult::Closed;
 }
 

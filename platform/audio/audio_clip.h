@@ -8,13 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/sound_decoder.h"
 #include "platform/data/asset.h"
 
 namespace platform {
 
 class Registry;
 
-// A sound loaded from the content folder: an OGG Vorbis or WAV file, named with its extension
+// A sound loaded from the content folder: an OGG Vorbis or (with libsndfile) WAV file, named with
+// its extension
 // ("sounds/effects/jump_1.ogg"). Loading reads only the file's header; the samples are decoded
 // the first time a device needs them, so a run without sound never decodes anything.
 class AudioClip final : public Asset {
@@ -25,7 +27,8 @@ class AudioClip final : public Asset {
   // A clip of samples made in memory (tests, benchmarks); interleaved when stereo.
   AudioClip(std::vector<std::int16_t> samples, int channels, int sampleRate);
   // A clip whose samples are decoded from `file` on first use.
-  AudioClip(std::filesystem::path file, int channels, int sampleRate, std::int64_t frames);
+  AudioClip(std::filesystem::path file, int channels, int sampleRate, std::int64_t frames,
+            SoundDecoder decoder = ClipDecoder());
 
   int Channels() const { return _channels; }
   int SampleRate() const { return _sampleRate; }
@@ -49,12 +52,14 @@ class AudioClip final : public Asset {
   int _channels = 1;
   int _sampleRate = 44100;
   std::int64_t _frames = 0;
+  SoundDecoder _decoder = SoundDecoder::LIBSNDFILE;
   mutable std::vector<std::int16_t> _samples;
   mutable bool _decoded = false;
   mutable std::future<std::string> _decoding;  // a background decode's problem, if any
 };
 
-// Lets the asset store load ".ogg" and ".wav" files as clips.
-void RegisterAudioClipFormats(Registry& registry);
+// Lets the asset store load ".ogg" (and, with libsndfile, ".wav") files as clips, decoded by
+// `decoder`.
+void RegisterAudioClipFormats(Registry& registry, SoundDecoder decoder = ClipDecoder());
 
 }  // namespace platform

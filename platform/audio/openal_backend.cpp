@@ -1,6 +1,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#else
+// The browser's OpenAL has no extensions and so no loopback device: only the type is needed.
+using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
+#endif
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -241,6 +246,11 @@ std::unique_ptr<AudioBackend> OpenSystemAudio(std::string& error) {
 }
 
 std::unique_ptr<AudioBackend> OpenLoopbackAudio(int sampleRate, std::string& error) {
+#ifndef ALC_SOFT_loopback
+  (void)sampleRate;
+  error = "OpenAL has no loopback device";
+  return nullptr;
+#else
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
     error = "OpenAL has no loopback device";
     return nullptr;
@@ -277,6 +287,7 @@ std::unique_ptr<AudioBackend> OpenLoopbackAudio(int sampleRate, std::string& err
     return nullptr;
   }
   return std::make_unique<OpenAlBackend>(device, context, render);
+#endif
 }
 
 }  // namespace platform

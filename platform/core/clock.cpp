@@ -9,7 +9,7 @@ int Clock::BeginFrame(double realSeconds) {
   ++_frameCount;
   _realTime += realSeconds;
   _unscaledDeltaTime = static_cast<float>(realSeconds);
-  const double delta = _paused ? 0.0 : realSeconds * _timeScale;
+  const double delta = Paused() ? 0.0 : realSeconds * _timeScale;
   _deltaTime = static_cast<float>(delta);
   _time += delta;
   _accumulator += delta;

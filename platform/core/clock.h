@@ -31,8 +31,15 @@ class Clock {
 
   float TimeScale() const { return _timeScale; }
   void SetTimeScale(float scale) { _timeScale = scale < 0.0f ? 0.0f : scale; }
-  bool Paused() const { return _paused; }
+  // Stopped, by the game's own pause or by the window's hold.
+  bool Paused() const { return _paused || _held; }
+  // The game's own pause (its pause screen).
+  bool PausedByGame() const { return _paused; }
   void SetPaused(bool paused) { _paused = paused; }
+  // The window's hold while it is away (hidden, minimised, unfocused). Kept apart from the game's
+  // pause so that neither lifts the other: coming back does not end a pause the game showed.
+  bool Held() const { return _held; }
+  void SetHeld(bool held) { _held = held; }
 
  private:
   double _time = 0.0;
@@ -44,6 +51,7 @@ class Clock {
   float _timeScale = 1.0f;
   long _frameCount = 0;
   bool _paused = false;
+  bool _held = false;
   bool _inStep = false;
 };
 

@@ -101,7 +101,8 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
 void RoutineScheduler::Step(Entry& entry) {
   // Copy what we need: the routine may start others, which can move `entry`.
   const RoutineId id = entry.id;
-  const Routine::Handle handle = entry.handle;
+  // Not const: the browser's coroutine_handle::resume is a non-const member.
+  Routine::Handle handle = entry.handle;
   // A dead owner's routines are stopped as it goes; one still running would write into it.
   SLIMELINE_ASSERT(entry.ownerLife->Alive(), "a routine resumed after its component was destroyed");
   const RoutineId outer = _running;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
 #include <vector>
+
+#include "platform/core/coroutine.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/core/math.h"
@@ -16,7 +16,12 @@ class StateHash {
  public:
   void AddBytes(const void* data, std::size_t size);
   void Add(std::uint64_t value) { AddBytes(&value, sizeof value); }
-  void Add(float value) { Add(std::uint64_t{std::bit_cast<std::uint32_t>(value)}); }
+  // memcpy rather than std::bit_cast, which the browser's libc++ does not have yet.
+  void Add(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Add(std::uint64_t{bits});
+  }
   void Add(const Vec3& value) {
     Add(value.x);
     Add(value.y);

@@ -13,9 +13,12 @@
 #endif
 
 namespace platform {
-namespace {
 
 namespace fs = std::filesystem;
+
+#ifdef __linux__
+
+namespace {
 
 // Editors' swap and backup files: never content.
 bool IsScratchFile(const std::string& name) {
@@ -24,8 +27,6 @@ bool IsScratchFile(const std::string& name) {
 }
 
 }  // namespace
-
-#ifdef __linux__
 
 ContentWatcher::~ContentWatcher() {
   if (_fd >= 0) ::close(_fd);
@@ -95,7 +96,11 @@ void ContentWatcher::ReadEvents(double now) {
 ContentWatcher::~ContentWatcher() = default;
 
 bool ContentWatcher::Open(const fs::path& root, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  error = fmt::format("{}: watching for changes is not available in the browser", root.string());
+#else
   error = fmt::format("{}: watching for changes works on Linux only", root.string());
+#endif
   return false;
 }
 

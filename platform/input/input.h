@@ -93,6 +93,15 @@ class Input : public SceneSystem {
 
   void EarlyFrame(float /*deltaSeconds*/) override { Settle(); }
 
+  // The window went away (hidden, minimised, unfocused) since the last frame. Between frames the
+  // window loop notes it; the next frame reads WentAway() true, the ones after false. A browser
+  // sends no frames while its tab is hidden, so going and coming back arrive together: the note
+  // outlives the return.
+  void NoteWentAway() { _wentAwayBefore = _scene.GetClock().FrameCount(); }
+  bool WentAway() const {
+    return _wentAwayBefore >= 0 && _wentAwayBefore == _scene.GetClock().FrameCount() - 1;
+  }
+
  private:
   // Outside a physics step, so the clock reads the frame's time (systems' EarlyFrame and the
   // frame's first read both come before the steps).
@@ -115,6 +124,7 @@ class Input : public SceneSystem {
   mutable KeyboardState _keys;
   mutable Vec2 _stick{0.0f};
   mutable long _settledFrame = -1;
+  long _wentAwayBefore = -1;
 };
 
 }  // namespace platform

@@ -260,6 +260,7 @@ bool PrefsStore::Save() {
   }
   _lastFailure.clear();
   _dirty = false;
+  if (onSaved) onSaved();
   return true;
 }
 

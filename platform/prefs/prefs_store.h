@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ class PrefsStore {
   // written (logged once per kind of failure; the values stay in memory).
   bool Save();
   bool Dirty() const { return _dirty; }
+  // Called after each save that landed in the file (not for one that failed or had nothing to
+  // write): a browser copies the folder to its lasting storage then.
+  std::function<void()> onSaved;
   // Empty for a store in memory only.
   const std::filesystem::path& FilePath() const { return _path; }
   // Where a corrupt file was moved, or a file with values that did not fit was copied, on

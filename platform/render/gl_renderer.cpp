@@ -1,16 +1,19 @@
 #include "platform/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/render/gl.h"
+#include "platform/render/gl_program.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -64,7 +67,9 @@ struct Program {
   GLint shadowOpacity = -1;
 };
 
+// In the order of gl_shaders::PROGRAMS.
 enum ProgramKind { LIT, SLIME, PICKUP, UNLIT, SHADOW, SKY, PARTICLES, OVERLAY, PROGRAM_COUNT };
+static_assert(std::size(gl_shaders::PROGRAMS) == PROGRAM_COUNT);
 
 struct GpuMesh {
   GLuint vao = 0;
@@ -87,33 +92,18 @@ struct GpuImage {
   long lastUsed = 0;
 };
 
-GLuint Compile(GLenum type, const std::string& source, std::string& error) {
-  const GLuint shader = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-    error = log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 class GlRenderer final : public Renderer {
  public:
   explicit GlRenderer(const GlRendererDesc& desc) : _desc(desc) {}
   ~GlRenderer() override { Release(); }
 
   bool Init(std::string& error) {
-    if (epoxy_gl_version() < 33) {
-      error = "OpenGL 3.3 is needed, the context offers " +
-              std::to_string(epoxy_gl_version() / 10) + "." +
-              std::to_string(epoxy_gl_version() % 10);
+    // Desktop OpenGL 3.3 core, or OpenGL ES 3.0 (WebGL2): the two the shaders are written for.
+    const bool es = GlIsEs();
+    const int version = GlVersion();
+    if (version < (es ? 30 : 33)) {
+      error = fmt::format("{} is needed, the context offers {}.{}",
+                          es ? "OpenGL ES 3.0" : "OpenGL 3.3", version / 10, version % 10);
       return false;
     }
     if (!BuildPrograms(error)) return false;
@@ -275,34 +265,9 @@ class GlRenderer final : public Renderer {
   }
 
  private:
-  bool BuildProgram(ProgramKind kind, const char* vertex, const char* fragment, const char* defines,
-                    std::string& error) {
-    const std::string header = std::string("#version 330 core\n#define SHADOW_MAP_SIZE ") +
-                               std::to_string(SHADOW_MAP_SIZE) + "\n" + defines +
-                               gl_shaders::FRAME_BLOCK;
-    std::string stageError;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, header + vertex, stageError);
-    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, header + fragment, stageError) : 0;
-    if (!vs || !fs) {
-      if (vs) glDeleteShader(vs);
-      error = "shader " + std::to_string(kind) + " does not compile: " + stageError;
-      return false;
-    }
-    const GLuint id = glCreateProgram();
-    glAttachShader(id, vs);
-    glAttachShader(id, fs);
-    glLinkProgram(id);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char log[2048] = {};
-      glGetProgramInfoLog(id, sizeof(log), nullptr, log);
-      error = "shader " + std::to_string(kind) + " does not link: " + log;
-      glDeleteProgram(id);
-      return false;
-    }
+  bool BuildProgram(ProgramKind kind, std::string& error) {
+    const GLuint id = BuildGlProgram(gl_shaders::PROGRAMS[kind], error);
+    if (!id) return false;
     Program& p = _programs[kind];
     p.id = id;
     const GLuint block = glGetUniformBlockIndex(id, "Frame");
@@ -328,22 +293,18 @@ class GlRenderer final : public Renderer {
   }
 
   bool BuildPrograms(std::string& error) {
-    using namespace gl_shaders;
-    return BuildProgram(LIT, MESH_VERTEX, MESH_FRAGMENT, "", error) &&
-           BuildProgram(SLIME, MESH_VERTEX, MESH_FRAGMENT, "#define SLIME\n", error) &&
-           BuildProgram(PICKUP, MESH_VERTEX, MESH_FRAGMENT, "#define PICKUP\n", error) &&
-           BuildProgram(UNLIT, MESH_VERTEX, MESH_FRAGMENT, "#define UNLIT\n", error) &&
-           BuildProgram(SHADOW, SHADOW_VERTEX, SHADOW_FRAGMENT, "", error) &&
-           BuildProgram(SKY, SKY_VERTEX, SKY_FRAGMENT, "", error) &&
-           BuildProgram(PARTICLES, PARTICLE_VERTEX, PARTICLE_FRAGMENT, "", error) &&
-           BuildProgram(OVERLAY, OVERLAY_VERTEX, OVERLAY_FRAGMENT, "", error);
+    for (int kind = 0; kind < PROGRAM_COUNT; ++kind) {
+      if (!BuildProgram(static_cast<ProgramKind>(kind), error)) return false;
+    }
+    return true;
   }
 
   void BuildShadowMap() {
     glGenTextures(1, &_shadowTexture);
     glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+    // Unsigned ints: the one pixel type OpenGL ES accepts for a 24-bit depth texture.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0,
-                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -353,7 +314,9 @@ class GlRenderer final : public Renderer {
     glGenFramebuffers(1, &_shadowTarget);
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowTarget);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
+    // glDrawBuffers, not glDrawBuffer: OpenGL ES has only the first.
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }

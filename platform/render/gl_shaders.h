@@ -1,6 +1,8 @@
 #pragma once
 
-// GLSL sources of the GL back end; included by gl_renderer.cpp only.
+// GLSL sources of the GL back end. Each compiles both as GLSL 3.30 core and as GLSL ES 3.00
+// (the browser's WebGL2): gl_program.cpp puts the version line and precisions in front, so the
+// bodies keep to what both languages share: texture(), no implicit int to float, fragColor.
 
 namespace platform::gl_shaders {
 
@@ -300,5 +302,25 @@ void main() {
   fragColor = vec4(color.rgb, color.a * max(shape, letter));
 }
 )";
+
+// One program of the renderer: its stages and the switches that pick its variant.
+struct ProgramSource {
+  const char* name;
+  const char* vertex;
+  const char* fragment;
+  const char* defines;
+};
+
+// Every program the renderer builds, in the order of its ProgramKind.
+inline constexpr ProgramSource PROGRAMS[] = {
+    {"lit", MESH_VERTEX, MESH_FRAGMENT, ""},
+    {"slime", MESH_VERTEX, MESH_FRAGMENT, "#define SLIME\n"},
+    {"pickup", MESH_VERTEX, MESH_FRAGMENT, "#define PICKUP\n"},
+    {"unlit", MESH_VERTEX, MESH_FRAGMENT, "#define UNLIT\n"},
+    {"shadow", SHADOW_VERTEX, SHADOW_FRAGMENT, ""},
+    {"sky", SKY_VERTEX, SKY_FRAGMENT, ""},
+    {"particles", PARTICLE_VERTEX, PARTICLE_FRAGMENT, ""},
+    {"overlay", OVERLAY_VERTEX, OVERLAY_FRAGMENT, ""},
+};
 
 }  // namespace platform::gl_shaders

@@ -1,7 +1,26 @@
 #include "platform/render/offscreen_context.h"
 
+#ifdef __EMSCRIPTEN__
+
+namespace platform {
+
+// The browser draws only into its page's canvas.
+std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string& error, GlApi /*api*/) {
+  error = "off-screen rendering is not available in the browser";
+  return nullptr;
+}
+
+struct OffscreenContext::State {};
+OffscreenContext::OffscreenContext(std::unique_ptr<State> state) : _state(std::move(state)) {}
+OffscreenContext::~OffscreenContext() = default;
+
+}  // namespace platform
+
+#else
+
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 
 #include <cstring>
 
@@ -21,7 +40,8 @@ bool HasClientExtension(const char* name) {
 
 }  // namespace
 
-std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string& error) {
+std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string& error, GlApi api) {
+  const bool es = api == GlApi::ES_3_0;
   if (!HasClientExtension("EGL_MESA_platform_surfaceless")) {
     error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
     return nullptr;
@@ -34,31 +54,35 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string& error) {
     error = "cannot open the EGL surfaceless display";
     return nullptr;
   }
-  if (!eglBindAPI(EGL_OPENGL_API)) {
+  if (!eglBindAPI(es ? EGL_OPENGL_ES_API : EGL_OPENGL_API)) {
     eglTerminate(state->display);
-    error = "EGL cannot bind desktop OpenGL";
+    error = es ? "EGL cannot bind OpenGL ES" : "EGL cannot bind desktop OpenGL";
     return nullptr;
   }
-  const EGLint configAttributes[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                     EGL_NONE};
+  const EGLint configAttributes[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE,
+                                     es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT, EGL_NONE};
   EGLConfig config = nullptr;
   EGLint configCount = 0;
   eglChooseConfig(state->display, configAttributes, &config, 1, &configCount);
-  const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+  const EGLint desktopAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
                                       3,
                                       EGL_CONTEXT_MINOR_VERSION,
                                       3,
                                       EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                       EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                       EGL_NONE};
+  const EGLint esAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
+                                 EGL_NONE};
   state->context = eglCreateContext(state->display, configCount > 0 ? config : EGL_NO_CONFIG_KHR,
-                                    EGL_NO_CONTEXT, contextAttributes);
+                                    EGL_NO_CONTEXT, es ? esAttributes : desktopAttributes);
   if (state->context == EGL_NO_CONTEXT ||
       !eglMakeCurrent(state->display, EGL_NO_SURFACE, EGL_NO_SURFACE, state->context)) {
+    // Read first: the clean-up below would replace it with its own success.
+    const EGLint eglError = eglGetError();
     if (state->context != EGL_NO_CONTEXT) eglDestroyContext(state->display, state->context);
     eglTerminate(state->display);
-    error = "cannot create an OpenGL 3.3 core context on EGL (error " +
-            std::to_string(eglGetError()) + ")";
+    error = fmt::format("cannot create an {} context on EGL (error 0x{:04x})",
+                        es ? "OpenGL ES 3.0" : "OpenGL 3.3 core", eglError);
     return nullptr;
   }
   return std::unique_ptr<OffscreenContext>(new OffscreenContext(std::move(state)));
@@ -77,3 +101,5 @@ OffscreenContext::~OffscreenContext() {
 }
 
 }  // namespace platform
+
+#endif

@@ -48,6 +48,7 @@ Object& MakeOverlay(Scene& scene) {
   label.SetFontSize(FONT_SIZE);
   label.SetAlign(TextAlign::Left);
   label.SetVerticalAlign(TextVerticalAlign::Top);
+  label.SetColor(INK);
   label.SetWrap(true);
   label.SetRaycastTarget(false);
   return root;

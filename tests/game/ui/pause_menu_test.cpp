@@ -22,6 +22,7 @@
 #include "game/game_session.h"
 #include "game/runner/player.h"
 #include "game/ui/motion_toggle.h"
+#include "platform/app/focus_pause.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/state_hash.h"
@@ -407,6 +408,61 @@ TEST(PauseMenu, RestartGoesBackToTheStartOfTheLevelWithTheClockRunning) {
   EXPECT_LT(glm::length(fresh.GetTransform().Position()), glm::length(travelled) - 1.0f)
       << "the runner is not back at the start";
   EXPECT_FALSE(fresh.IsMoving());
+}
+
+// How the player leaves mid-run: a browser tab hidden and shown again sends both before the next
+// frame (a hidden tab draws none); a desktop window that loses focus goes on drawing frames.
+struct LeaveCase {
+  const char* name;
+  int framesAway;
+};
+
+class LeavingMidRun : public testing::TestWithParam<LeaveCase> {};
+
+TEST_P(LeavingMidRun, ComesBackToThePauseScreenWithTheRunStill) {
+  Game game;
+  ASSERT_TRUE(game.Opened());
+  game.Hands(false);
+  game.Frames(150);
+  ASSERT_EQ(game.Ui().CurentState(), State::Process);
+  ASSERT_FALSE(game.Menu().IsPaused());
+
+  platform::FocusPause focus(game.Scene());
+  focus.Away();
+  game.Frames(GetParam().framesAway);
+  focus.Back();
+  game.Frames(3);
+  EXPECT_TRUE(game.Menu().IsPaused()) << "no pause screen on return";
+  EXPECT_TRUE(game.Scene().GetClock().Paused()) << "the run goes on under the pause screen";
+  const Player& runner = Found(Player::Default(), "the runner");
+  const platform::Vec3 position = runner.GetTransform().Position();
+  game.Frames(30);
+  EXPECT_EQ(runner.GetTransform().Position(), position);
+
+  game.Menu().Resume();
+  game.Frames(30);
+  EXPECT_FALSE(game.Scene().GetClock().Paused());
+  EXPECT_NE(runner.GetTransform().Position(), position) << "resuming does not play on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingMidRun,
+                         testing::Values(LeaveCase{"BrowserTabHiddenAndShownBetweenTwoFrames", 0},
+                                         LeaveCase{"DesktopFocusLostWhileFramesGoOn", 20}),
+                         [](const testing::TestParamInfo<LeaveCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(PauseMenu, LeavingOnTheStartScreenShowsNoPauseScreen) {
+  Game game;
+  ASSERT_TRUE(game.Opened());
+  game.Frames(10);
+  ASSERT_EQ(game.Ui().CurentState(), State::Start);
+  platform::FocusPause focus(game.Scene());
+  focus.Away();
+  focus.Back();
+  game.Frames(3);
+  EXPECT_FALSE(game.Menu().IsPaused());
+  EXPECT_FALSE(game.Scene().GetClock().Paused());
 }
 
 TEST(PauseMenu, ReduceMotionIsOffAtFirstAndKeptForTheNextSession) {

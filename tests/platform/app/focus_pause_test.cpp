@@ -9,7 +9,7 @@ namespace {
 
 TEST(FocusPause, StopsGameTimeWhileAwayAndResumesOnReturn) {
   Scene scene;
-  FocusPause focus(scene.GetClock());
+  FocusPause focus(scene);
   scene.Frame(0.1);
   const float before = scene.GetClock().Time();
   focus.Away();
@@ -24,12 +24,12 @@ TEST(FocusPause, StopsGameTimeWhileAwayAndResumesOnReturn) {
 
 TEST(FocusPause, LeavesAPauseOfTheGamesOwn) {
   Scene scene;
-  FocusPause focus(scene.GetClock());
+  FocusPause focus(scene);
   scene.GetClock().SetPaused(true);
   focus.Away();
   focus.Back();
   EXPECT_TRUE(scene.GetClock().Paused());
-  EXPECT_FALSE(focus.PausedByUs());
+  EXPECT_FALSE(focus.Holding());
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "tests/support/named_cases.h"
 
 namespace platform {
 namespace {
+
+using named_cases::PrintTo;
 
 // A 540×960 window on a 2× screen.
 const WindowMetrics HIGH_DPI{.windowSize = {540, 960}, .drawableSize = {1080, 1920}};
@@ -55,7 +58,7 @@ class WindowEventsTest : public testing::Test {
 
   Scene scene;
   InputFrameBuilder builder;
-  FocusPause focus{scene.GetClock()};
+  FocusPause focus{scene};
 };
 
 TEST_F(WindowEventsTest, ADragReachesTheGameInPixels) {
@@ -107,6 +110,42 @@ TEST_F(WindowEventsTest, AGameThatPausedItselfStaysPausedAfterFocusReturns) {
   Feed(Window(SDL_WINDOWEVENT_FOCUS_LOST));
   Feed(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
   EXPECT_TRUE(scene.GetClock().Paused());
+}
+
+struct AwayCase {
+  const char* name;
+  Uint8 away;
+  Uint8 back;
+};
+
+class LeavingTheWindow : public WindowEventsTest, public testing::WithParamInterface<AwayCase> {};
+
+// Going and coming back may arrive in one batch of events (a browser draws nothing while its tab
+// is hidden): the frame after still hears that the player went away, and only that frame.
+TEST_P(LeavingTheWindow, HoldsTheClockUntilBackAndTellsTheNextFrame) {
+  Frame();
+  Feed(Window(GetParam().away));
+  EXPECT_TRUE(scene.GetClock().Paused());
+  Feed(Window(GetParam().back));
+  EXPECT_FALSE(scene.GetClock().Paused());
+  Frame();
+  EXPECT_TRUE(scene.System<Input>().WentAway());
+  Frame();
+  EXPECT_FALSE(scene.System<Input>().WentAway());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LeavingTheWindow,
+    testing::Values(AwayCase{"FocusLost", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+                    AwayCase{"Minimised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+                    AwayCase{"BrowserTabHidden", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}),
+    named_cases::CaseName{});
+
+TEST_F(WindowEventsTest, StayingInTheWindowTellsNoFrameItWentAway) {
+  Feed(Motion(10, 10));
+  Frame();
+  Frame();
+  EXPECT_FALSE(scene.System<Input>().WentAway());
 }
 
 TEST_F(WindowEventsTest, CloseAsksToQuit) {

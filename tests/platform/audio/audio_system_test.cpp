@@ -109,7 +109,7 @@ TEST_F(AudioSystemTest, LosingTheWindowHoldsTheSoundAndComingBackGoesOn) {
   AudioSource& source = Source(2.0f);
   source.Play();
   for (int i = 0; i < 10; ++i) FrameAndRender(_scene);
-  FocusPause focus(_scene.GetClock());
+  FocusPause focus(_scene);
   focus.Away();
   FrameAndRender(_scene);
   EXPECT_EQ(Measure(FrameAndRender(_scene)).peak, 0.0);

@@ -521,5 +521,35 @@ TEST(PrefsStore, AFolderThatCouldNotBeMadeIsMadeByALaterSave) {
   EXPECT_EQ(log.Count("prefs.write"), 1u);
 }
 
+// A browser copies the data folder to its lasting storage when told: only after a save has landed
+// in the file, never for one that failed or had nothing to write.
+TEST(PrefsStore, TellsOfEachSaveThatLandedAfterTheFileHoldsIt) {
+  TempFolder folder;
+  WriteFile(folder.Path() / "blocker", "x");
+  const fs::path data = folder.Path() / "blocker" / "slimeline";
+  LogCapture log;
+  PrefsStore store = PrefsStore::Open(data);
+  std::vector<std::string> seen;
+  store.onSaved = [&] { seen.push_back(ReadFile(data / PrefsStore::FILE_NAME)); };
+  store.SetInt("PlayerMoney", 10);
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(seen.empty()) << "a failed save was told";
+
+  fs::remove(folder.Path() / "blocker");
+  ASSERT_TRUE(store.Save());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NE(seen[0].find("\"PlayerMoney\": 10"), std::string::npos)
+      << "told before the file held the save: " << seen[0];
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(seen.size(), 1u) << "a save with nothing to write was told";
+
+  PrefsStore memory;
+  int told = 0;
+  memory.onSaved = [&] { ++told; };
+  memory.SetInt("PlayerMoney", 3);
+  EXPECT_TRUE(memory.Save());
+  EXPECT_EQ(told, 0) << "a store in memory has no file to copy";
+}
+
 }  // namespace
 }  // namespace platform
