@@ -36,6 +36,7 @@ struct WindowRect {
 struct WindowSize {
   int width = 0;
   int height = 0;
+  bool operator==(const WindowSize&) const = default;
 };
 
 struct SavedWindow {
