@@ -77,11 +77,14 @@ replays: setup
 
 # The browser build in build/web/ (page, slimeline.js/.wasm/.data). The libraries it links are
 # built once from Debian's source packages by emscripten into a cache outside the repository
-# (scripts/web/build_deps.sh; SLIMELINE_WEB_CACHE moves it).
+# (scripts/web/build_deps.sh; SLIMELINE_WEB_CACHE moves it). A new build of the libraries lands
+# in a new prefix, and CMake's cache would keep the old paths: configure afresh then.
 web:
 	@./scripts/setup.sh emscripten dpkg-dev ninja-build brotli
-	@prefix=$$(JOBS=$(JOBS) ./scripts/web/build_deps.sh) && \
-	  SLIMELINE_WEB_PREFIX=$$prefix cmake --preset web >/dev/null
+	@prefix=$$(JOBS=$(JOBS) ./scripts/web/build_deps.sh) && fresh= && \
+	  { [ "$$(cat build/web-build/deps-prefix 2>/dev/null)" = "$$prefix" ] || fresh=--fresh; } && \
+	  SLIMELINE_WEB_PREFIX=$$prefix cmake --preset web $$fresh >/dev/null && \
+	  echo "$$prefix" >build/web-build/deps-prefix
 	@NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
 	@./scripts/web/sizes.sh build/web
 

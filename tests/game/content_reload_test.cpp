@@ -25,7 +25,6 @@ namespace {
 using named_cases::PrintTo;
 namespace fs = std::filesystem;
 
-constexpr double FRAME = 1.0 / 60.0;
 constexpr long CHANGE_AT = 30;  // frames into the run
 constexpr int LEVEL = 2;
 

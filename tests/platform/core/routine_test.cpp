@@ -18,7 +18,7 @@ class Stepper final : public Component {
   Routine WaitThenStep(float seconds, int times) {
     for (int i = 0; i < times; ++i) {
       Mark();
-      co_await Wait(seconds);
+      co_await Wait{seconds};
     }
     Mark();
   }
