@@ -107,7 +107,7 @@ web-serve:
 test-web: web
 	@./scripts/setup.sh chromium xvfb xauth
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS) --target slimeline
+	@cmake --build --preset release -j $(JOBS) --target slimeline -- --no-print-directory
 	@./scripts/test_web.sh
 
 bench: build

@@ -20,7 +20,7 @@ if [[ ! -f node_modules/.package-lock.json ]] || ! cmp -s package-lock.json node
 fi
 # The page's own rules first: they need no browser.
 node --test page_logic.test.mjs >page_logic.log 2>&1 || { cat page_logic.log; exit 1; }
-echo "test-web: page rules: $(grep -E '^# pass' page_logic.log | sed 's/# //') passed"
+echo "test-web: page rules: $(sed -n 's/^# pass //p' page_logic.log) passed"
 rm -f page_logic.log
 
 # The native release game in a window of the same size on the same level, replaying the careful

@@ -182,6 +182,66 @@ async function countColours(page, png) {
   }, png.toString('base64'));
 }
 
+// How much of two screenshots differs (pixels with a channel more than 24 apart).
+async function differingShare(page, first, second) {
+  return page.evaluate(async ([a, b]) => {
+    const pixels = async (base64) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${base64}`;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return context.getImageData(0, 0, image.width, image.height).data;
+    };
+    const [x, y] = [await pixels(a), await pixels(b)];
+    let differing = 0;
+    for (let i = 0; i < x.length; i += 4) {
+      if (Math.abs(x[i] - y[i]) > 24 || Math.abs(x[i + 1] - y[i + 1]) > 24 || Math.abs(x[i + 2] - y[i + 2]) > 24) differing += 1;
+    }
+    return differing / (x.length / 4);
+  }, [first.toString('base64'), second.toString('base64')]);
+}
+
+// The pause screen's orange RESTART button in the bottom quarter.
+async function orangeBelow(page, png) {
+  return page.evaluate(async (base64) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${base64}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const top = Math.floor(image.height * 0.75);
+    const { data } = context.getImageData(0, top, image.width, image.height - top);
+    let orange = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] > 220 && data[i + 1] > 110 && data[i + 1] < 180 && data[i + 2] < 90) orange += 1;
+    }
+    return orange / (data.length / 4);
+  }, png.toString('base64'));
+}
+
+// The tab hidden and shown again as the browser tells the page (document.hidden and the
+// visibilitychange event); the test's own tab stays on screen, so frames go on meanwhile.
+async function hideAndShow(page, hiddenMs) {
+  const setHidden = (hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', {
+      configurable: true,
+      get: () => (hidden ? 'hidden' : 'visible'),
+    });
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+  await page.evaluate(setHidden, true);
+  await sleep(hiddenMs);
+  await page.evaluate(setHidden, false);
+}
+
 function sizeLine(dir) {
   const parts = [];
   let rawTotal = 0, gzipTotal = 0;
@@ -250,6 +310,12 @@ async function main() {
     if (problem) fail(`the page shows a problem: ${await page.textContent('#problem-text')}`);
 
     // The script, in real time from the first frame; the frames of the first seconds are counted.
+    // Headless Chromium lets sound start without a touch; a phone's browser does not. The sound is
+    // stopped as a phone would hold it, and the player's first touch must start it.
+    const soundBefore = await page.evaluate(async () => {
+      await Promise.all(window.slimelinePage.audioContexts.map((c) => c.suspend()));
+      return window.slimelinePage.audioContexts.map((c) => c.state);
+    });
     const started = Date.now();
     const fpsFrom = 1.0;
     let framesAt = null, fps = null;
@@ -270,6 +336,9 @@ async function main() {
       });
     }
 
+    const soundAfter = await page.evaluate(() => window.slimelinePage.audioContexts.map((c) => c.state));
+    console.log(`sound: before the first touch [${soundBefore.join(', ')}], after it [${soundAfter.join(', ')}]`);
+    if (soundAfter.length > 0 && !soundAfter.includes('running')) fail('the first touch did not start the sound');
     const resultLine = await waitFor(
       page, 'the result line (level=... result=...) on the console',
       () => window.slimelinePage.results.length > 0 && window.slimelinePage.results[0],
@@ -318,6 +387,27 @@ async function main() {
     const reloaded = await readBalance();
     if (reloaded !== balance) fail(`the balance was ${balance} before the reload and ${reloaded} after it`);
     console.log(`saves: balance ${balance} kept across a reload`);
+
+    // A run whose tab is hidden comes back to the pause screen, standing still.
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 270, y: 740, id: 1 }] });
+    await sleep(50);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await sleep(3000);
+    const running = await page.screenshot();
+    await hideAndShow(page, 700);
+    await sleep(1200);
+    const paused = await page.screenshot({ path: join(out, 'paused.png') });
+    await sleep(1500);
+    const later = await page.screenshot();
+    const moved = await differingShare(page, running, paused);
+    const still = await differingShare(page, paused, later);
+    const orange = await orangeBelow(page, paused);
+    console.log(
+      `hidden tab: ${(moved * 100).toFixed(1)}% changed to the pause screen, ${(still * 100).toFixed(2)}% in 1.5 s after, ` +
+        `restart button ${(orange * 100).toFixed(2)}% of the bottom quarter`,
+    );
+    if (orange < 0.01) fail('after the tab was hidden and shown again, no pause screen (its orange RESTART button) is seen');
+    if (still > 0.02) fail(`the run went on under the pause screen (${(still * 100).toFixed(1)}% of the screen changed)`);
 
     console.log(sizeLine(options.dir));
     console.log(`load to first frame: ${Math.round(firstFrameMs)} ms`);
