@@ -304,6 +304,9 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // In the browser RunWindow never returns: the page's frames step on a game whose session lives
+  // in Run's frame. Give main no local with a destructor: it would make this an exception-aware
+  // call, which frees Run's stack as the browser's loop takes over.
   const int status = Run(argc, argv);
   // A content error the game played on through (a reference that leads nowhere, a value it had
   // to replace) still makes the run a failure for whoever started it.
