@@ -133,6 +133,29 @@ void ToggleFullscreen(SDL_Window* window, const std::optional<WindowRect>& plain
   }
 }
 
+#ifdef __EMSCRIPTEN__
+// A page's WebGL calls itself "WebKit WebGL" whatever draws it; only the debug extension names a
+// software rasteriser. Asked on a canvas of its own before the game's canvas gets its context,
+// because a canvas keeps its first context's multisampling for good.
+// NOLINTBEGIN: JavaScript inside the macro
+// clang-format off
+EM_JS(int, BrowserGlIsSoftware, (), {
+  try {
+    const gl = document.createElement("canvas").getContext("webgl2");
+    if (!gl) return 0;
+    const info = gl.getExtension("WEBGL_debug_renderer_info");
+    const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+    const lose = gl.getExtension("WEBGL_lose_context");
+    if (lose) lose.loseContext();
+    return ["SwiftShader", "llvmpipe", "softpipe"].some(soft => name.indexOf(soft) >= 0) ? 1 : 0;
+  } catch (e) {
+    return 0;
+  }
+});
+// clang-format on
+// NOLINTEND
+#endif
+
 bool IsSoftwareRenderer() {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
@@ -286,8 +309,16 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
     LogWarning("app.window.gamepad", "game controllers not available: {}", SDL_GetError());
   }
   const WindowPlacement placement = OpeningPlacement(scene, desc);
-  SDL_Window* window = CreateWindow(desc, placement, desc.samples);
-  if (!window && desc.samples > 1) window = CreateWindow(desc, placement, 1);
+  int samples = desc.samples;
+#ifdef __EMSCRIPTEN__
+  // A software GL pays for multisampling in every pixel (see below; here it must be known first).
+  if (samples > 1 && BrowserGlIsSoftware()) {
+    LogInfo("app.window.samples", "software WebGL: drawing without multisampling");
+    samples = 1;
+  }
+#endif
+  SDL_Window* window = CreateWindow(desc, placement, samples);
+  if (!window && samples > 1) window = CreateWindow(desc, placement, 1);
   if (!window) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     SDL_Quit();
@@ -296,7 +327,7 @@ WindowResult RunWindow(Scene& scene, const WindowDesc& desc, std::string& error)
   SDL_GLContext context = SDL_GL_CreateContext(window);
   // A software GL pays for multisampling in every pixel: there a smooth frame rate is worth more
   // than smooth edges, so the window is made again without it.
-  if (context && desc.samples > 1 && IsSoftwareRenderer()) {
+  if (context && samples > 1 && IsSoftwareRenderer()) {
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     window = CreateWindow(desc, placement, 1);
