@@ -308,6 +308,10 @@ async function main() {
     );
     const problem = await page.evaluate(() => !document.getElementById('problem').hidden);
     if (problem) fail(`the page shows a problem: ${await page.textContent('#problem-text')}`);
+    // SwiftShader draws every pixel on the CPU: multisampling there would halve the frame rate.
+    if (!consoleLines.some((line) => line.includes('software WebGL: drawing without multisampling'))) {
+      fail('on SwiftShader the game kept multisampling (no "software WebGL" line on the console)');
+    }
 
     // The script, in real time from the first frame; the frames of the first seconds are counted.
     // Headless Chromium lets sound start without a touch; a phone's browser does not. The sound is
