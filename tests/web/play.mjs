@@ -150,12 +150,9 @@ async function waitFor(page, what, predicate, seconds, consoleTail) {
   }
 }
 
-// The screenshot's colours, counted by the page's own canvas: how many distinct colours (16
-// levels a channel), how much the commonest covers, the win screen's gold title (in the top
-// quarter) and pink stage badge (in the top third), and the slime's green (reported only: a body
-// that won short shows little of it).
-async function countColours(page, png) {
-  return page.evaluate(async (base64) => {
+// A screenshot's pixels (RGBA, row by row), decoded by the page's own canvas and handed back.
+async function pixelsOf(page, png) {
+  const { width, height, raw } = await page.evaluate(async (base64) => {
     const image = new Image();
     image.src = `data:image/png;base64,${base64}`;
     await image.decode();
@@ -165,65 +162,57 @@ async function countColours(page, png) {
     const context = canvas.getContext('2d');
     context.drawImage(image, 0, 0);
     const { data } = context.getImageData(0, 0, image.width, image.height);
-    const counts = new Map();
-    let gold = 0, pink = 0, green = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
-      const row = Math.floor(i / 4 / image.width) / image.height;
-      const key = ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
-      counts.set(key, (counts.get(key) || 0) + 1);
-      if (row < 0.25 && r > 220 && g > 160 && g < 235 && b < 130) gold += 1;
-      if (row < 0.34 && r > 200 && g < 130 && b > 90 && b < 180) pink += 1;
-      if (g > 170 && r < 160 && b < 190 && g > r + 40) green += 1;
+    // Back as base64: a plain array of millions of numbers is slow to pass.
+    let binary = '';
+    const CHUNK = 0x8000;
+    for (let i = 0; i < data.length; i += CHUNK) {
+      binary += String.fromCharCode.apply(null, data.subarray(i, i + CHUNK));
     }
-    const pixels = data.length / 4;
-    const commonest = Math.max(...counts.values()) / pixels;
-    return { distinct: counts.size, commonest, gold: gold / pixels, pink: pink / pixels, green: green / pixels };
+    return { width: image.width, height: image.height, raw: btoa(binary) };
   }, png.toString('base64'));
+  return { width, height, data: Buffer.from(raw, 'base64') };
+}
+
+// The screenshot's colours: how many distinct colours (16 levels a channel), how much the
+// commonest covers, the win screen's gold title (in the top quarter) and pink stage badge (in the
+// top third), and the slime's green (reported only: a body that won short shows little of it).
+async function countColours(page, png) {
+  const { width, height, data } = await pixelsOf(page, png);
+  const counts = new Map();
+  let gold = 0, pink = 0, green = 0;
+  for (let i = 0; i < data.length; i += 4) {
+    const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+    const row = Math.floor(i / 4 / width) / height;
+    const key = ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
+    counts.set(key, (counts.get(key) || 0) + 1);
+    if (row < 0.25 && r > 220 && g > 160 && g < 235 && b < 130) gold += 1;
+    if (row < 0.34 && r > 200 && g < 130 && b > 90 && b < 180) pink += 1;
+    if (g > 170 && r < 160 && b < 190 && g > r + 40) green += 1;
+  }
+  const pixels = data.length / 4;
+  const commonest = Math.max(...counts.values()) / pixels;
+  return { distinct: counts.size, commonest, gold: gold / pixels, pink: pink / pixels, green: green / pixels };
 }
 
 // How much of two screenshots differs (pixels with a channel more than 24 apart).
 async function differingShare(page, first, second) {
-  return page.evaluate(async ([a, b]) => {
-    const pixels = async (base64) => {
-      const image = new Image();
-      image.src = `data:image/png;base64,${base64}`;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.width;
-      canvas.height = image.height;
-      const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0);
-      return context.getImageData(0, 0, image.width, image.height).data;
-    };
-    const [x, y] = [await pixels(a), await pixels(b)];
-    let differing = 0;
-    for (let i = 0; i < x.length; i += 4) {
-      if (Math.abs(x[i] - y[i]) > 24 || Math.abs(x[i + 1] - y[i + 1]) > 24 || Math.abs(x[i + 2] - y[i + 2]) > 24) differing += 1;
-    }
-    return differing / (x.length / 4);
-  }, [first.toString('base64'), second.toString('base64')]);
+  const [x, y] = [(await pixelsOf(page, first)).data, (await pixelsOf(page, second)).data];
+  let differing = 0;
+  for (let i = 0; i < x.length; i += 4) {
+    if (Math.abs(x[i] - y[i]) > 24 || Math.abs(x[i + 1] - y[i + 1]) > 24 || Math.abs(x[i + 2] - y[i + 2]) > 24) differing += 1;
+  }
+  return differing / (x.length / 4);
 }
 
 // The pause screen's orange RESTART button in the bottom quarter.
 async function orangeBelow(page, png) {
-  return page.evaluate(async (base64) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${base64}`;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const top = Math.floor(image.height * 0.75);
-    const { data } = context.getImageData(0, top, image.width, image.height - top);
-    let orange = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      if (data[i] > 220 && data[i + 1] > 110 && data[i + 1] < 180 && data[i + 2] < 90) orange += 1;
-    }
-    return orange / (data.length / 4);
-  }, png.toString('base64'));
+  const { width, height, data } = await pixelsOf(page, png);
+  const top = Math.floor(height * 0.75);
+  let orange = 0;
+  for (let i = top * width * 4; i < data.length; i += 4) {
+    if (data[i] > 220 && data[i + 1] > 110 && data[i + 1] < 180 && data[i + 2] < 90) orange += 1;
+  }
+  return orange / (width * (height - top));
 }
 
 // The tab hidden and shown again as the browser tells the page (document.hidden and the

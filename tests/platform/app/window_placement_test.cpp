@@ -13,12 +13,14 @@
 #include "platform/prefs/prefs.h"
 #include "platform/prefs/prefs_store.h"
 #include "tests/support/named_cases.h"
+#include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
 
 using named_cases::PrintTo;
 namespace fs = std::filesystem;
+using test::TempFolder;
 
 // A laptop's screen (less its panel) with a second monitor to its right.
 const std::vector<WindowRect> TWO_DISPLAYS = {{0, 0, 1920, 1040}, {1920, 0, 1280, 1024}};
@@ -112,19 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{
             "NoDisplayReported", {100, 80, 600, 900}, {}, &NO_DISPLAYS, {.size = {600, 900}}}),
     named_cases::CaseName{});
-
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/slimeline-window-XXXXXX";
-    _path = ::mkdtemp(pattern);
-  }
-  ~TempFolder() { fs::remove_all(_path); }
-  const fs::path& Path() const { return _path; }
-
- private:
-  fs::path _path;
-};
 
 struct BrokenCase {
   const char* name;

@@ -21,6 +21,7 @@
 #include "platform/prefs/atomic_file.h"
 #include "platform/prefs/prefs_store.h"
 #include "tests/support/named_cases.h"
+#include "tests/support/temp_folder.h"
 
 namespace platform {
 namespace {
@@ -29,19 +30,7 @@ using named_cases::PrintTo;
 using namespace std::string_literals;
 
 namespace fs = std::filesystem;
-
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/slimeline-prefs-XXXXXX";
-    _path = ::mkdtemp(pattern);
-  }
-  ~TempFolder() { fs::remove_all(_path); }
-  const fs::path& Path() const { return _path; }
-
- private:
-  fs::path _path;
-};
+using test::TempFolder;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

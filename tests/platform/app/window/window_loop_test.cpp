@@ -21,6 +21,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/prefs/prefs_store.h"
 #include "tests/support/named_cases.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -40,6 +41,7 @@ namespace {
 
 using named_cases::PrintTo;
 namespace fs = std::filesystem;
+using test::TempFolder;
 
 constexpr int SCREEN_WIDTH = 1280;
 constexpr int SCREEN_HEIGHT = 1024;
@@ -262,19 +264,6 @@ TEST_F(RealWindow, F11TwiceFillsTheScreenAndComesBackToTheOldWindow) {
   EXPECT_EQ(full.height, SCREEN_HEIGHT);
   EXPECT_EQ(after, before);
 }
-
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/slimeline-window-XXXXXX";
-    _path = ::mkdtemp(pattern);
-  }
-  ~TempFolder() { fs::remove_all(_path); }
-  const fs::path& Path() const { return _path; }
-
- private:
-  fs::path _path;
-};
 
 // Where the player drags the window to.
 constexpr WindowRect LEFT_AT{300, 200, 500, 700};
